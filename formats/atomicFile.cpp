@@ -1,0 +1,117 @@
+#include "formats/atomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavir {
+namespace {
+
+// The path with symbolic links at its end followed (a dangling link gives the
+// path it names, so that saving creates that file).
+std::string followLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> buf(PATH_MAX);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0)
+            return path;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        if (link.front() == '/') {
+            path = link;
+        } else {
+            size_t slash = path.find_last_of('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+        }
+    }
+    return path;
+}
+
+mode_t currentUmask()
+{
+    mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile()
+{
+    Abort();
+}
+
+bool AtomicFile::Create(const std::string &target, int *err)
+{
+    target_ = followLinks(target);
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            *err = EISDIR;
+            return false;
+        }
+        if (::access(target_.c_str(), W_OK) != 0) {
+            *err = errno;
+            return false;
+        }
+        targetExisted_ = true;
+        targetMode_ = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        *err = errno;
+        return false;
+    }
+    size_t slash = target_.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temp_ = dir + "." + name + ".XXXXXX";
+    std::vector<char> buf(temp_.begin(), temp_.end());
+    buf.push_back('\0');
+    fd_ = ::mkstemp(buf.data());
+    if (fd_ < 0) {
+        *err = errno;
+        temp_.clear();
+        return false;
+    }
+    temp_.assign(buf.data());
+    return true;
+}
+
+bool AtomicFile::Commit(int *err)
+{
+    mode_t mode = targetExisted_ ? targetMode_ : (0666 & ~currentUmask());
+    if (::fchmod(fd_, mode) != 0 || ::fdatasync(fd_) != 0) {
+        *err = errno;
+        Abort();
+        return false;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        *err = errno;
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicFile::Abort()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+}  // namespace tavir

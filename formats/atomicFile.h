@@ -1,0 +1,34 @@
+#pragma once
+// A file written beside its target and renamed over it only when complete, so
+// that a failed save leaves the previous file exactly as it was.
+#include <string>
+
+namespace tavir {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();  // an uncommitted file is removed
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Creates the temporary file in the target's directory (a symbolic link is
+    // followed to its target). Fails with errno in *err when the target exists
+    // and may not be written, or the directory refuses the file.
+    bool Create(const std::string &target, int *err);
+    int fd() const { return fd_; }
+    // Flushes to disk, gives the file the target's permissions (new files: 0666
+    // less the umask) and renames it over the target.
+    bool Commit(int *err);
+    // Removes the temporary file.
+    void Abort();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool targetExisted_ = false;
+    unsigned targetMode_ = 0;
+};
+
+}  // namespace tavir

@@ -1,0 +1,78 @@
+#pragma once
+// Buffered little-endian reading and writing of a file descriptor, with the first
+// error kept (as errno) so that the caller can report it. Reading past the end is
+// an error of its own (endOfFile), never a read beyond a buffer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavir {
+
+class ByteReader {
+public:
+    // Reads fd from its current offset; does not close it.
+    explicit ByteReader(int fd);
+    ByteReader(const ByteReader &) = delete;
+    ByteReader &operator=(const ByteReader &) = delete;
+
+    // Each returns false (and keeps returning false) after an error or the end.
+    bool read(void *out, size_t n);
+    bool readU8(uint8_t &v);
+    bool readU16(uint16_t &v);
+    bool readU32(uint32_t &v);
+    // Appends n bytes to out.
+    bool readString(std::string &out, size_t n);
+    bool skip(size_t n);
+    // Moves to an absolute file offset.
+    bool seek(uint64_t offset);
+    uint64_t tell() const { return bufferStart_ + pos_; }
+    // The size of the file (fstat); 0 when unknown.
+    uint64_t fileSize() const { return fileSize_; }
+
+    bool ok() const { return error_ == 0 && !endOfFile_; }
+    bool endOfFile() const { return endOfFile_; }
+    int error() const { return error_; }
+
+private:
+    bool fill();
+
+    int fd_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t len_ = 0;
+    uint64_t bufferStart_ = 0;
+    uint64_t fileSize_ = 0;
+    bool endOfFile_ = false;
+    int error_ = 0;
+};
+
+class ByteWriter {
+public:
+    // Writes to fd from its current offset; flush() sends what is buffered.
+    explicit ByteWriter(int fd);
+    ByteWriter(const ByteWriter &) = delete;
+    ByteWriter &operator=(const ByteWriter &) = delete;
+
+    void write(const void *data, size_t n);
+    void writeU8(uint8_t v) { write(&v, 1); }
+    void writeU16(uint16_t v);
+    void writeU32(uint32_t v);
+    void writeString(const std::string &s) { write(s.data(), s.size()); }
+    // Flushes, then moves to an absolute file offset.
+    void seek(uint64_t offset);
+    uint64_t tell() const { return offset_ + buffer_.size(); }
+    // Sends the buffer; returns false after any error.
+    bool flush();
+
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    std::vector<char> buffer_;
+    uint64_t offset_ = 0;
+    int error_ = 0;
+};
+
+}  // namespace tavir

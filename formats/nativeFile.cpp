@@ -1,0 +1,363 @@
+#include "formats/nativeFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "formats/nativeFormat.h"
+#include "resources/strings/stringTable.h"
+
+namespace tavir {
+namespace {
+
+using namespace native;
+
+uint16_t getU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t getU32(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+void putU16(uint8_t *p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
+void putU32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A zero-padded text field of 255 bytes: the text up to its first zero byte.
+std::string getText(const uint8_t *p)
+{
+    const uint8_t *end = std::find(p, p + TextFieldSize, 0);
+    return std::string(reinterpret_cast<const char *>(p), static_cast<size_t>(end - p));
+}
+void putText(uint8_t *p, const std::string &s)
+{
+    std::memcpy(p, s.data(), std::min<size_t>(s.size(), TextFieldSize));
+}
+
+// Cuts trailing spaces in place, as storing a value does.
+void cutTrailingSpaces(std::string &s)
+{
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
+    s.resize(end);
+}
+
+void buildHeader(uint8_t *h, const PersonList &db, const PrintSettings &ps)
+{
+    std::memset(h, 0, HeaderLength);
+    const int n = db.GetFieldCount();
+    putU32(h + HdrRecordCount, static_cast<uint32_t>(db.GetRecordCount()));
+    putU16(h + HdrFieldCount, static_cast<uint16_t>(n));
+    for (int i = 0; i < n && i < HeaderSlots; ++i) {
+        putU16(h + HdrColumnWidths + 2 * i, static_cast<uint16_t>(db.GetColumnWidth(i)));
+        std::memcpy(h + HdrFieldData + ReservedFieldBytes * i, db.GetReservedFieldData(i).data(), ReservedFieldBytes);
+    }
+    putU32(h + HdrFieldMask, ps.fieldMask);
+    std::memcpy(h + HdrPrintFont, ps.printFont.bytes.data(), LogFont::Size);
+    putU16(h + HdrLineStyle, ps.lineStyle);
+    putU16(h + HdrPrintFieldNames, ps.printFieldNames);
+    putU16(h + HdrNumberRecords, ps.numberRecords);
+    putU16(h + HdrFitColumnWidths, ps.fitColumnWidths);
+    putU16(h + HdrMarginRight, static_cast<uint16_t>(ps.marginRight));
+    putU16(h + HdrMarginLeft, static_cast<uint16_t>(ps.marginLeft));
+    putU16(h + HdrMarginTop, static_cast<uint16_t>(ps.marginTop));
+    putU16(h + HdrMarginBottom, static_cast<uint16_t>(ps.marginBottom));
+    putU16(h + HdrAlignment, ps.alignment);
+    putText(h + HdrHeaderText, ps.headerText);
+    putText(h + HdrFooterText, ps.footerText);
+    putU16(h + HdrBlockLength, RecordBlockLength);
+}
+
+void takeHeader(const uint8_t *h, PrintSettings &ps)
+{
+    ps.fieldMask = getU32(h + HdrFieldMask);
+    std::memcpy(ps.printFont.bytes.data(), h + HdrPrintFont, LogFont::Size);
+    ps.lineStyle = getU16(h + HdrLineStyle);
+    ps.printFieldNames = getU16(h + HdrPrintFieldNames);
+    ps.numberRecords = getU16(h + HdrNumberRecords);
+    ps.fitColumnWidths = getU16(h + HdrFitColumnWidths);
+    ps.marginRight = static_cast<int16_t>(getU16(h + HdrMarginRight));
+    ps.marginLeft = static_cast<int16_t>(getU16(h + HdrMarginLeft));
+    ps.marginTop = static_cast<int16_t>(getU16(h + HdrMarginTop));
+    ps.marginBottom = static_cast<int16_t>(getU16(h + HdrMarginBottom));
+    ps.alignment = getU16(h + HdrAlignment);
+    ps.headerText = getText(h + HdrHeaderText);
+    ps.footerText = getText(h + HdrFooterText);
+}
+
+// A 16-bit length and that many bytes; false for a length above 255 or a short file.
+bool readShortString(ByteReader &in, std::string &out)
+{
+    uint16_t len;
+    if (!in.readU16(len) || len > MaxValueLength)
+        return false;
+    return in.readString(out, len);
+}
+
+bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
+{
+    const int n = db.GetFieldCount();
+    const int count = static_cast<int16_t>(getU16(header + HdrRecordCount));
+    if (count > MaxRecords)
+        return false;
+    const uint16_t blockLength = getU16(header + HdrBlockLength);
+    int entry = 0;
+    if (count > 0 && !in.seek(getU32(header + HdrPositionTable)))
+        return false;
+    RecordPosition last;
+    int sinceEntry = 0;
+    for (int r = 0; r < count; ++r) {
+        auto record = std::make_unique<Person>(n);
+        uint32_t time;
+        uint16_t lines;
+        if (!in.readU32(time) || !in.readU16(lines))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            std::string value;
+            if (!readShortString(in, value))
+                return false;
+            cutTrailingSpaces(value);
+            record->AdoptValue(i, std::move(value));
+        }
+        record->SetChangeTime(static_cast<int32_t>(time));
+        record->SetRowLines(lines);
+        last = db.InsertRecordAfter(last, std::move(record));
+        if (++sinceEntry > blockLength && r + 1 < count) {
+            if (++entry >= PositionTableEntries)
+                return false;
+            if (!in.seek(getU32(header + HdrPositionTable + 4 * entry)))
+                return false;
+            sinceEntry = 0;
+        }
+    }
+    return true;
+}
+
+// --- version 1 -------------------------------------------------------------
+
+bool readArchiveString(ByteReader &in, std::string &out)
+{
+    uint8_t b;
+    if (!in.readU8(b))
+        return false;
+    size_t len = b;
+    if (b == LongStringMark) {
+        uint16_t w;
+        if (!in.readU16(w))
+            return false;
+        len = w;
+    }
+    if (len > static_cast<size_t>(MaxValueLength))
+        return false;
+    return in.readString(out, len);
+}
+
+void writeArchiveString(ByteWriter &out, const std::string &s)
+{
+    if (s.size() < LongStringMark) {
+        out.writeU8(static_cast<uint8_t>(s.size()));
+    } else {
+        out.writeU8(LongStringMark);
+        out.writeU16(static_cast<uint16_t>(s.size()));
+    }
+    out.writeString(s);
+}
+
+// A new-class tag with schema 0 naming className.
+bool readNewClass(ByteReader &in, const char *className)
+{
+    uint16_t tag, schema, len;
+    if (!in.readU16(tag) || tag != NewClassTag || !in.readU16(schema) || schema != 0 || !in.readU16(len))
+        return false;
+    if (len > MaxClassNameLength)
+        return false;
+    std::string name;
+    return in.readString(name, len) && name == className;
+}
+
+void writeNewClass(ByteWriter &out, const std::string &className)
+{
+    out.writeU16(NewClassTag);
+    out.writeU16(0);
+    out.writeU16(static_cast<uint16_t>(className.size()));
+    out.writeString(className);
+}
+
+bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
+{
+    if (!in.skip(Version1BannerSize))
+        return false;
+    if (!in.read(ps.printFont.bytes.data(), LogFont::Size))
+        return false;
+    if (!readNewClass(in, "PersonList") || !in.skip(ListReservedBytes))
+        return false;
+    uint16_t fields;
+    if (!in.readU16(fields) || fields > MaxFields)
+        return false;
+    for (int i = 0; i < fields; ++i) {
+        std::string name;
+        if (!readArchiveString(in, name))
+            return false;
+        db.SetFieldName(i, name);
+    }
+    uint16_t records;
+    if (!in.readU16(records) || records > MaxRecords)
+        return false;
+    RecordPosition last;
+    for (int r = 0; r < records; ++r) {
+        if (r == 0) {
+            if (!readNewClass(in, "Person"))
+                return false;
+        } else {
+            uint16_t tag;
+            if (!in.readU16(tag) || tag != PersonClassRef)
+                return false;
+        }
+        uint16_t values;
+        if (!in.readU16(values) || values != fields)
+            return false;
+        auto record = Person::MakeEmpty();
+        for (int i = 0; i < values; ++i) {
+            std::string value;
+            if (!readArchiveString(in, value))
+                return false;
+            cutTrailingSpaces(value);
+            record->AppendValue(std::move(value));
+        }
+        uint32_t stored;
+        if (!in.readU32(stored))
+            return false;
+        record->SetChangeTime(static_cast<int32_t>(stored - Version1TimeOffset));
+        last = db.InsertRecordAfter(last, std::move(record));
+    }
+    db.RecomputeTotals();
+    return true;
+}
+
+}  // namespace
+
+NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError)
+{
+    if (fileError)
+        *fileError = 0;
+    auto failed = [&] {
+        if (fileError)
+            *fileError = in.error();
+        return NativeRead::ReadFailed;
+    };
+    char sig[SignatureSize];
+    if (!in.read(sig, SignatureSize) || std::memcmp(sig, Signature, SignatureSize) != 0) {
+        if (in.error() != 0)
+            return failed();
+        in.seek(0);
+        return NativeRead::NotNative;
+    }
+    uint16_t headerLength;
+    uint8_t header[HeaderLength];
+    if (!in.readU16(headerLength) || !in.read(header, HeaderLength))
+        return failed();
+    const int n = getU16(header + HdrFieldCount);
+    if (n > HeaderSlots)
+        return failed();
+    try {
+        for (int i = 0; i < n; ++i) {
+            std::string name;
+            if (!readShortString(in, name))
+                return failed();
+            db.SetColumnWidth(i, getU16(header + HdrColumnWidths + 2 * i));
+            ReservedEntry e;
+            std::memcpy(e.data(), header + HdrFieldData + ReservedFieldBytes * i, ReservedFieldBytes);
+            db.SetReservedFieldData(i, e);
+            db.SetFieldName(i, name);
+        }
+        if (!readNativeRecords(in, db, header))
+            return failed();
+    } catch (const std::bad_alloc &) {
+        return failed();
+    }
+    takeHeader(header, print);
+    return NativeRead::ReadOk;
+}
+
+bool WriteNative(ByteWriter &out, const PersonList &db, const PrintSettings &print)
+{
+    uint8_t header[HeaderLength];
+    buildHeader(header, db, print);
+    out.write(Signature, SignatureSize);
+    out.writeU16(0);
+    out.write(header, HeaderLength);
+    for (int i = 0; i < db.GetFieldCount(); ++i) {
+        out.writeU16(static_cast<uint16_t>(db.FieldName(i).size()));
+        out.writeString(db.FieldName(i));
+    }
+    int entry = 0;
+    putU32(header + HdrPositionTable, static_cast<uint32_t>(out.tell()));
+    int sinceEntry = 0;
+    for (RecordPosition pos = db.GetHeadPosition(); pos;) {
+        const Person &p = db.GetNext(pos);
+        out.writeU32(static_cast<uint32_t>(p.GetChangeTime()));
+        out.writeU16(static_cast<uint16_t>(p.GetRowLines()));
+        for (int i = 0; i < db.GetFieldCount(); ++i) {
+            out.writeU16(static_cast<uint16_t>(p.Value(i).size()));
+            out.writeString(p.Value(i));
+        }
+        if (++sinceEntry > RecordBlockLength && ++entry < PositionTableEntries) {
+            putU32(header + HdrPositionTable + 4 * entry, static_cast<uint32_t>(out.tell()));
+            sinceEntry = 0;
+        }
+    }
+    out.seek(0);
+    out.write(Signature, SignatureSize);
+    out.writeU16(HeaderLength);
+    out.write(header, HeaderLength);
+    return out.flush();
+}
+
+Version1Result ReadVersion1(ByteReader &in, PersonList &db, PrintSettings &print)
+{
+    bool ok;
+    try {
+        ok = readVersion1Body(in, db, print);
+    } catch (const std::bad_alloc &) {
+        return {Version1Result::ArchiveError, 0};
+    }
+    if (ok)
+        return {};
+    if (in.error() != 0)
+        return {Version1Result::FileError, in.error()};
+    return {Version1Result::ArchiveError, 0};
+}
+
+bool WriteVersion1(ByteWriter &out, const PersonList &db, const PrintSettings &print)
+{
+    std::string banner = LoadStringAnsi(ids::Version1Banner);
+    banner.resize(Version1BannerSize, '\0');
+    out.writeString(banner);
+    out.write(print.printFont.bytes.data(), LogFont::Size);
+    writeNewClass(out, "PersonList");
+    const uint8_t reserved[ListReservedBytes] = {};
+    out.write(reserved, ListReservedBytes);
+    out.writeU16(static_cast<uint16_t>(db.GetFieldCount()));
+    for (int i = 0; i < db.GetFieldCount(); ++i)
+        writeArchiveString(out, db.FieldName(i));
+    out.writeU16(static_cast<uint16_t>(db.GetRecordCount()));
+    bool first = true;
+    for (RecordPosition pos = db.GetHeadPosition(); pos;) {
+        const Person &p = db.GetNext(pos);
+        if (first)
+            writeNewClass(out, "Person");
+        else
+            out.writeU16(PersonClassRef);
+        first = false;
+        out.writeU16(static_cast<uint16_t>(p.GetValueCount()));
+        for (int i = 0; i < p.GetValueCount(); ++i)
+            writeArchiveString(out, p.Value(i));
+        out.writeU32(static_cast<uint32_t>(p.GetChangeTime()) + Version1TimeOffset);
+    }
+    return out.flush();
+}
+
+}  // namespace tavir

@@ -1,0 +1,48 @@
+#pragma once
+// The program's string table: one text per number, exactly as the program shows it.
+#include <string>
+#include <string_view>
+
+namespace tavir {
+
+// The text of string id in UTF-8; empty when the table has no such string.
+std::string_view LoadString(unsigned id);
+// The same text as Windows-1252 bytes, for texts that go into files or the store.
+std::string LoadStringAnsi(unsigned id);
+// String id with every "%1" replaced by arg (UTF-8).
+std::string FormatString1(unsigned id, std::string_view arg);
+
+// String numbers used by core code.
+namespace ids {
+inline constexpr unsigned AppName = 2;
+inline constexpr unsigned OpenFilter = 303;
+inline constexpr unsigned ReadError = 304;
+inline constexpr unsigned DateFormat = 307;
+inline constexpr unsigned SaveAsFilter = 309;
+inline constexpr unsigned OutOfMemory = 314;
+inline constexpr unsigned DbaseExtension = 315;
+inline constexpr unsigned RecordStatus = 317;
+inline constexpr unsigned Version1Banner = 318;
+inline constexpr unsigned DuplicateFieldName = 319;
+inline constexpr unsigned NativeExtension = 320;
+inline constexpr unsigned AskDeleteField = 324;
+inline constexpr unsigned MergeExtension = 326;
+inline constexpr unsigned AskDeleteMarked = 330;
+inline constexpr unsigned SdfExtension = 331;
+inline constexpr unsigned InsertedCount = 335;
+inline constexpr unsigned AskDeleteRecord = 339;
+inline constexpr unsigned DatabaseFull = 345;
+inline constexpr unsigned Untitled = 61443;
+inline constexpr unsigned OpenFailed = 61697;
+inline constexpr unsigned SaveFailed = 61698;
+inline constexpr unsigned AskSaveChanges = 61699;
+inline constexpr unsigned UnexpectedFormat = 61728;
+inline constexpr unsigned FileNotFound = 61729;
+inline constexpr unsigned DiskFull = 61730;
+inline constexpr unsigned OpenAccessDenied = 61731;
+inline constexpr unsigned SaveAccessDenied = 61732;
+inline constexpr unsigned OpenIoError = 61733;
+inline constexpr unsigned SaveIoError = 61734;
+}  // namespace ids
+
+}  // namespace tavir

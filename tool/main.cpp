@@ -1,0 +1,81 @@
+// tavir-tool: scripts every database operation of Tavir without a display.
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+#include "tool/toolCommon.h"
+
+using namespace tavir::tool;
+
+namespace {
+
+const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem"};
+
+void printUsage(std::ostream &os)
+{
+    os << "usage: tavir-tool COMMAND ...\n";
+    for (const Command &c : Commands())
+        os << "  tavir-tool " << c.usage << "\n";
+    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+}
+
+Args parse(const Command &cmd, int argc, char **argv)
+{
+    Args args;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            bool takesValue = kCommonOptions.count(a) ||
+                              std::find(cmd.options.begin(), cmd.options.end(), a) != cmd.options.end();
+            bool isFlag = std::find(cmd.flags.begin(), cmd.flags.end(), a) != cmd.flags.end();
+            if (isFlag) {
+                args.flags.push_back(a);
+            } else if (takesValue) {
+                if (i + 1 >= argc)
+                    throw UsageError("missing value for " + a);
+                args.options.emplace(a, argv[++i]);
+            } else {
+                throw UsageError("unknown option " + a);
+            }
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    if (static_cast<int>(args.positional.size()) != cmd.positionals)
+        throw UsageError("wrong number of arguments");
+    args.number("--field-delimiter", 44, 0, 255);
+    args.number("--data-delimiter", 34, 0, 255);
+    long oem = args.number("--oem", 850, 0, 99999);
+    if (oem != 850 && oem != 437)
+        throw UsageError("--oem takes 437 or 850");
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        printUsage(std::cerr);
+        return ExitUsage;
+    }
+    const std::string name = argv[1];
+    const Command *cmd = nullptr;
+    for (const Command &c : Commands())
+        if (c.name == name)
+            cmd = &c;
+    try {
+        if (!cmd)
+            throw UsageError("unknown command " + name);
+        Args args = parse(*cmd, argc, argv);
+        return cmd->run(args);
+    } catch (const UsageError &e) {
+        std::cerr << "tavir-tool: " << e.what() << "\n";
+        printUsage(std::cerr);
+        return ExitUsage;
+    } catch (const FileFailure &e) {
+        std::cout.flush();
+        std::cerr << e.what() << "\n";
+        return ExitFileError;
+    }
+}

@@ -1,0 +1,87 @@
+#include "tool/toolCommon.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace tavir::tool {
+
+namespace {
+std::vector<Command> &table()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
+}  // namespace
+
+bool RegisterCommand(Command c)
+{
+    table().push_back(std::move(c));
+    return true;
+}
+
+const std::vector<Command> &Commands()
+{
+    return table();
+}
+
+bool Args::hasFlag(const std::string &flag) const
+{
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+std::string Args::value(const std::string &opt, const std::string &def) const
+{
+    auto range = options.equal_range(opt);
+    if (range.first == range.second)
+        return def;
+    return std::prev(range.second)->second;
+}
+
+std::vector<std::string> Args::values(const std::string &opt) const
+{
+    std::vector<std::string> out;
+    auto range = options.equal_range(opt);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+long Args::number(const std::string &opt, long def, long min, long max) const
+{
+    if (!has(opt))
+        return def;
+    return ParseNumber(value(opt), opt, min, max);
+}
+
+long ParseNumber(const std::string &text, const std::string &what, long min, long max)
+{
+    const char *s = text.c_str();
+    bool digitsOnly = !text.empty() &&
+                      std::all_of(text.begin() + (text[0] == '-' && min < 0 ? 1 : 0), text.end(),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+    if (!digitsOnly || (text[0] == '-' && text.size() == 1))
+        throw UsageError("not a number for " + what + ": " + text);
+    errno = 0;
+    char *end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max)
+        throw UsageError("number out of range for " + what + ": " + text);
+    return v;
+}
+
+std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &)
+{
+    auto doc = std::make_unique<CTavirDoc>();
+    if (!doc->OnOpenDocument(path))
+        throw FileFailure(doc->LastError());
+    return doc;
+}
+
+void SaveDocument(CTavirDoc &doc, const std::string &out, bool version1)
+{
+    if (!doc.SaveByType(out, version1 ? FormatVersion1 : 0))
+        throw FileFailure(doc.LastError());
+}
+
+}  // namespace tavir::tool
