@@ -23,7 +23,7 @@ void CDocument::RemoveView(DocumentObserver *view)
     views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 
-void CDocument::UpdateAllViews(DocumentObserver *sender, long lHint, const void *hint)
+void CDocument::UpdateAllViews(DocumentObserver *sender, long lHint, long hint)
 {
     // A view may close while it is updated: work on a copy.
     const std::vector<DocumentObserver *> views = views_;

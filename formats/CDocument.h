@@ -29,12 +29,12 @@ public:
     virtual void PathChanged(const std::string & /*path*/) {}
 };
 
-// A view of a document. lHint is one of the update hints; hint carries an object
-// for some of them (a record position).
+// A view of a document. hint is the update hint's number (updateHints.h); lHint
+// carries record number x 65536 + field number for HINT_RECORD_CHANGED, else 0.
 class DocumentObserver {
 public:
     virtual ~DocumentObserver() = default;
-    virtual void OnUpdate(DocumentObserver *sender, long lHint, const void *hint) = 0;
+    virtual void OnUpdate(DocumentObserver *sender, long lHint, long hint) = 0;
 };
 
 class CDocument {
@@ -54,7 +54,7 @@ public:
     void RemoveView(DocumentObserver *view);
     const std::vector<DocumentObserver *> &Views() const { return views_; }
     // Calls OnUpdate of every view but sender.
-    void UpdateAllViews(DocumentObserver *sender, long lHint = 0, const void *hint = nullptr);
+    void UpdateAllViews(DocumentObserver *sender, long lHint, long hint);
 
     void SetUi(DocumentUi *ui) { ui_ = ui; }
     DocumentUi *Ui() const { return ui_; }

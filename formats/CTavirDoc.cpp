@@ -177,7 +177,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         return false;
     }
     SetModifiedFlag(false);
-    UpdateAllViews(nullptr, HINT_FIELDS_CHANGED);
+    UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The update hints that a document announces to its views (lHint of OnUpdate).
+// The update hints that a document announces to its views (the hint argument of
+// OnUpdate; lHint carries a record and field number where noted).
 
 namespace tavir {
 
@@ -7,7 +8,7 @@ enum UpdateHint : long {
     HINT_REFRESH = 0,               // re-read the current record, scroll it into view, repaint
     HINT_SIZES_CHANGED = 1,         // a row height or column width was dragged
     HINT_SHOW_CURRENT = 2,          // show the current record / cell
-    HINT_RECORD_CHANGED = 3,        // hint object: record number x 65536 + field number
+    HINT_RECORD_CHANGED = 3,        // lHint: record number x 65536 + field number
     HINT_FIELDS_CHANGED = 4,        // the fields changed; current field becomes 1
     HINT_RECORDS_REPLACED = 5,      // back to the first record and field
     HINT_REINITIALIZE = 6,          // repeat the initial update
