@@ -8,7 +8,7 @@
 namespace tavir::tool {
 namespace {
 
-void appendJsonString(std::string &out, const std::string &ansi)
+void appendJsonString(std::string &out, std::string_view ansi)
 {
     out += '"';
     for (unsigned char c : AnsiToUtf8(ansi)) {
