@@ -1,0 +1,22 @@
+#pragma once
+// Language-aware text comparison, the program's stand-in for lstrcmp: a
+// case-sensitive German collation (ICU, locale "de") of Windows-1252 text.
+// Umlauts and accented letters sort beside their base letters, lower case before
+// upper case, digits as characters ("10" < "100" < "9"), and the empty text before
+// every other text. The caller's locale (LANG, LC_ALL) plays no part.
+#include <string>
+#include <string_view>
+
+namespace tavir {
+
+// < 0 when a sorts before b, 0 when the collation holds them equal, > 0 otherwise.
+int lstrcmp(std::string_view a, std::string_view b);
+
+// Appends the Windows-1252 text as the collator's UTF-16 (one unit per byte), so
+// that a sort converts each value once and then compares with CollateUtf16.
+void AppendCollationText(std::string_view ansi, std::u16string &out);
+
+// The comparison of lstrcmp on texts converted by AppendCollationText.
+int CollateUtf16(std::u16string_view a, std::u16string_view b);
+
+}  // namespace tavir

@@ -1,0 +1,452 @@
+#include "store/search.h"
+
+#include <array>
+
+#include "platform/codepage.h"
+#include "store/limits.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tavir {
+namespace {
+
+// Byte tables built once from the Windows-1252 rules of platform/codepage.
+struct ByteTables {
+    std::array<unsigned char, 256> same{};   // identity: matching with case as typed
+    std::array<unsigned char, 256> upper{};  // AnsiUpper
+    std::array<bool, 256> alnum{};           // IsCharAlphaNumeric
+    // The bytes that upper-case to c: lowerOf[c] and c itself (or c twice).
+    std::array<unsigned char, 256> lowerOf{};
+};
+
+ByteTables makeTables()
+{
+    ByteTables t;
+    for (int b = 0; b < 256; ++b) {
+        auto c = static_cast<unsigned char>(b);
+        t.same[b] = c;
+        t.upper[b] = AnsiUpperChar(c);
+        t.alnum[b] = IsCharAlphaNumeric(c);
+        t.lowerOf[b] = c;
+    }
+    for (int b = 0; b < 256; ++b)
+        if (t.upper[b] != b)
+            t.lowerOf[t.upper[b]] = static_cast<unsigned char>(b);
+    return t;
+}
+
+const ByteTables kTables = makeTables();
+
+// One search text under one set of options, prepared once for many values.
+// Without SEARCH_MATCHCASE both the text and each value are compared through the
+// upper-casing table, which is the same as comparing upper-cased copies: the
+// mapping keeps lengths and offsets.
+class Matcher {
+public:
+    Matcher(std::string_view text, unsigned options)
+        : options_(options), fold_(options & SEARCH_MATCHCASE ? kTables.same.data() : kTables.upper.data())
+    {
+        needle_.reserve(text.size());
+        for (unsigned char c : text)
+            needle_ += static_cast<char>(fold_[c]);
+        if (!needle_.empty()) {
+            auto first = static_cast<unsigned char>(needle_.front());
+            auto last = static_cast<unsigned char>(needle_.back());
+            bool folds = !(options & SEARCH_MATCHCASE);
+            firstA_ = first;
+            firstB_ = folds ? kTables.lowerOf[first] : first;
+            lastA_ = last;
+            lastB_ = folds ? kTables.lowerOf[last] : last;
+        }
+    }
+
+    int match(std::string_view value, int startOffset) const
+    {
+        const bool negative = (options_ & SEARCH_NEGATIVE) != 0;
+        if (negative && value.empty())
+            return 0;
+        size_t scan = startOffset > 0 ? static_cast<size_t>(startOffset) : 0;
+        if (scan >= value.size())
+            return -1;
+        long hit = search(value, scan);
+        if (negative)
+            return hit < 0 ? 0 : -1;
+        return static_cast<int>(hit);
+    }
+
+    size_t length() const { return needle_.size(); }
+
+private:
+    // The hit at or after scan under the word rules, or -1.
+    long search(std::string_view value, size_t scan) const
+    {
+        const bool begins = (options_ & SEARCH_BEGINSWITH) != 0;
+        const size_t m = needle_.size();
+        for (;;) {
+            long cand = begins ? (startsAt(value, scan) ? static_cast<long>(scan) : -1) : find(value, scan);
+            if (!(options_ & SEARCH_WHOLEWORD) || cand < 0)
+                return cand;
+            if (isWholeWord(value, static_cast<size_t>(cand)))
+                return cand;
+            if (begins)
+                return -1;
+            // The scan moves on by the text's length from its own previous place,
+            // not from the candidate. While it stays at or before the candidate,
+            // the next search finds that same candidate again, so go straight to
+            // the first such step past it.
+            scan += m * ((static_cast<size_t>(cand) - scan) / m + 1);
+            if (scan >= value.size())
+                return -1;
+        }
+    }
+
+    bool equalAt(const unsigned char *v, size_t at) const
+    {
+        for (size_t k = 0; k < needle_.size(); ++k)
+            if (fold_[v[at + k]] != static_cast<unsigned char>(needle_[k]))
+                return false;
+        return true;
+    }
+
+    bool startsAt(std::string_view value, size_t scan) const
+    {
+        const size_t m = needle_.size();
+        return m != 0 && scan <= value.size() && value.size() - scan >= m &&
+               equalAt(reinterpret_cast<const unsigned char *>(value.data()), scan);
+    }
+
+    bool isWholeWord(std::string_view value, size_t at) const
+    {
+        const auto *v = reinterpret_cast<const unsigned char *>(value.data());
+        const size_t end = at + needle_.size();
+        return (at == 0 || !kTables.alnum[v[at - 1]]) && (end == value.size() || !kTables.alnum[v[end]]);
+    }
+
+    // The first place at or after scan where the text occurs, or -1.
+    long find(std::string_view value, size_t scan) const
+    {
+        const size_t m = needle_.size(), n = value.size();
+        if (m == 0 || n < m || scan > n - m)
+            return -1;
+        const auto *v = reinterpret_cast<const unsigned char *>(value.data());
+        const size_t last = n - m;  // the last place where the text fits
+        size_t i = scan;
+#if defined(__SSE2__)
+        // Sixteen places at a time: a place is a candidate when its byte can be the
+        // text's first byte and the byte m - 1 further on its last one. Both loads
+        // stay inside the value.
+        if (i + 15 <= last) {
+            const __m128i fa = _mm_set1_epi8(static_cast<char>(firstA_));
+            const __m128i fb = _mm_set1_epi8(static_cast<char>(firstB_));
+            const __m128i la = _mm_set1_epi8(static_cast<char>(lastA_));
+            const __m128i lb = _mm_set1_epi8(static_cast<char>(lastB_));
+            auto candidates = [&](size_t at) {
+                __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v + at));
+                __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v + at + m - 1));
+                __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(f, fa), _mm_cmpeq_epi8(f, fb)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(l, la), _mm_cmpeq_epi8(l, lb)));
+                return static_cast<unsigned>(_mm_movemask_epi8(hit));
+            };
+            auto verify = [&](size_t at, unsigned mask) -> long {
+                for (; mask; mask &= mask - 1) {
+                    size_t p = at + static_cast<size_t>(__builtin_ctz(mask));
+                    if (equalAt(v, p))
+                        return static_cast<long>(p);
+                }
+                return -1;
+            };
+            for (; i + 15 <= last; i += 16)
+                if (long p = verify(i, candidates(i)); p >= 0)
+                    return p;
+            if (i > last)
+                return -1;
+            // The rest: one block ending at the last place, without the places
+            // before i that were tried already.
+            size_t at = last - 15;
+            long p = verify(at, candidates(at) & (0xFFFFu << (i - at)));
+            return p;
+        }
+#endif
+        for (; i <= last; ++i)
+            if ((v[i] == firstA_ || v[i] == firstB_) && equalAt(v, i))
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    std::string needle_;  // the text, upper-cased unless SEARCH_MATCHCASE
+    unsigned options_;
+    const unsigned char *fold_;
+    unsigned char firstA_ = 0, firstB_ = 0, lastA_ = 0, lastB_ = 0;
+};
+
+// A criterion checked against the list once: usable only when it names a field
+// of the list and has a text.
+struct Prepared {
+    Prepared(const SearchCriterion &c, const PersonList &list)
+        : field(c.fieldIndex),
+          usable(c.fieldIndex >= 0 && c.fieldIndex < list.GetFieldCount() && !c.text.empty()),
+          matcher(c.text, c.options)
+    {
+    }
+    bool matches(const PersonList &list, RecordPosition pos) const
+    {
+        return usable && matcher.match(list.GetAt(pos).Value(field), 0) >= 0;
+    }
+
+    int field;
+    bool usable;
+    Matcher matcher;
+};
+
+RecordPosition findNext(const PersonList &list, int &recordNumber, RecordPosition start, const Prepared &c)
+{
+    if (!c.usable)
+        return {};
+    RecordPosition pos = start ? start : list.GetHeadPosition();
+    int number = start ? recordNumber : 1;
+    bool wrapped = false;
+    while (pos) {
+        if (pos != start && c.matcher.match(list.GetAt(pos).Value(c.field), 0) >= 0) {
+            recordNumber = number;
+            return pos;
+        }
+        list.GetNext(pos);
+        ++number;
+        if (!pos) {
+            if (!start || wrapped)
+                break;
+            pos = list.GetHeadPosition();
+            number = 1;
+            wrapped = true;
+        }
+        if (pos == start)
+            break;
+    }
+    recordNumber = number;
+    return {};
+}
+
+// How far hit number num lies ahead of the start with number base, in records.
+int distanceAhead(int num, int base, int recordCount)
+{
+    return num >= base ? num - base : recordCount - base + num;
+}
+
+struct Hit {
+    RecordPosition pos;
+    int number = 0;
+};
+
+// The OR rule: the second criterion's hit wins only when strictly nearer.
+bool secondWins(const Hit &h1, const Hit &h2, int base, int recordCount)
+{
+    if (!h2.pos)
+        return false;
+    if (!h1.pos)
+        return true;
+    return distanceAhead(h2.number, base, recordCount) < distanceAhead(h1.number, base, recordCount);
+}
+
+RecordPosition findCombined(const Prepared &c1, const Prepared &c2, int combination, RecordPosition start,
+                            int &recordNumber, int &hitField, const PersonList &list)
+{
+    Hit h1{{}, recordNumber};
+    h1.pos = findNext(list, h1.number, start, c1);
+    if (combination == COMBINE_AND) {
+        // The second criterion is tested on the records the first one finds, in
+        // the first one's order, until they come round to the first candidate.
+        if (!h1.pos || !c2.usable)
+            return {};
+        const RecordPosition firstCandidate = h1.pos;
+        for (RecordPosition cand = h1.pos;;) {
+            if (c2.matches(list, cand)) {
+                hitField = c1.field;
+                recordNumber = h1.number;
+                return cand;
+            }
+            cand = findNext(list, h1.number, cand, c1);
+            if (!cand || cand == firstCandidate)
+                return {};
+        }
+    }
+    if (combination == COMBINE_OR) {
+        Hit h2{{}, recordNumber};
+        h2.pos = findNext(list, h2.number, start, c2);
+        if (secondWins(h1, h2, recordNumber, list.GetRecordCount())) {
+            hitField = c2.field;
+            recordNumber = h2.number;
+            return h2.pos;
+        }
+    }
+    if (!h1.pos)
+        return {};
+    hitField = c1.field;
+    recordNumber = h1.number;
+    return h1.pos;
+}
+
+// The OR walk. Each step needs both criteria's next hits after the previous
+// winner; a criterion whose last hit still lies ahead keeps it instead of
+// scanning again. The winner is never farther ahead than the other hit, so the
+// other hit stays the first one after the new start unless it is the winner
+// itself. A criterion that found nothing after the previous start can only hit
+// that start record now.
+void walkOr(const Prepared &c1, const Prepared &c2, const PersonList &list,
+            const std::function<void(RecordPosition, int, int)> &visit)
+{
+    const int n = list.GetRecordCount();
+    Hit start;  // none, number 0
+    Hit h1{{}, 0}, h2{{}, 0};
+    h1.pos = findNext(list, h1.number, start.pos, c1);
+    h2.pos = findNext(list, h2.number, start.pos, c2);
+    RecordPosition first;
+    for (;;) {
+        bool second = secondWins(h1, h2, start.number, n);
+        const Hit winner = second ? h2 : h1;
+        if (!winner.pos || winner.pos == first)
+            return;
+        if (!first)
+            first = winner.pos;
+        visit(winner.pos, winner.number, second ? c2.field : c1.field);
+        const Hit previous = start;
+        start = winner;
+        for (auto [hit, c] : {std::pair{&h1, &c1}, std::pair{&h2, &c2}}) {
+            if (hit->pos && hit->pos != start.pos)
+                continue;
+            if (!hit->pos) {
+                if (previous.pos && c->matches(list, previous.pos))
+                    *hit = previous;
+                continue;
+            }
+            hit->number = start.number;
+            hit->pos = findNext(list, hit->number, start.pos, *c);
+        }
+    }
+}
+
+// Replaces every occurrence in work, left to right, never searching inserted text.
+void replaceIn(std::string &work, const Matcher &m, unsigned options, const std::string &replacement)
+{
+    size_t scan = 0;
+    for (;;) {
+        int r = m.match(work, static_cast<int>(scan));
+        if (r < 0)
+            return;
+        if (options & SEARCH_NEGATIVE) {
+            work = replacement;
+            return;
+        }
+        work.replace(static_cast<size_t>(r), m.length(), replacement);
+        scan = static_cast<size_t>(r) + replacement.size();
+        // Everything before scan is final, and the stored value keeps only its
+        // first MaxValueLength bytes.
+        if (scan >= static_cast<size_t>(MaxValueLength))
+            return;
+    }
+}
+
+bool replaceInRecord(PersonList &list, RecordPosition pos, const SearchCriterion &c, const Prepared &p)
+{
+    if (!p.usable || !pos)
+        return false;
+    Person &record = list.GetAt(pos);
+    std::string work(record.Value(p.field));
+    replaceIn(work, p.matcher, c.options, c.replacement);
+    std::string_view stored = Person::CutValue(work);
+    if (stored == record.Value(p.field))
+        return false;
+    record.SetValue(p.field, stored);
+    return true;
+}
+
+}  // namespace
+
+int MatchValue(std::string_view text, std::string_view value, unsigned options, int startOffset)
+{
+    return Matcher(text, options).match(value, startOffset);
+}
+
+RecordPosition FindNextMatch(const PersonList &list, int &recordNumber, RecordPosition start,
+                             const SearchCriterion &criterion)
+{
+    return findNext(list, recordNumber, start, Prepared(criterion, list));
+}
+
+RecordPosition FindCombined(const SearchSpec &spec, int combination, RecordPosition start, int &recordNumber,
+                            int &hitField, const PersonList &list)
+{
+    return findCombined(Prepared(spec.first, list), Prepared(spec.second, list), combination, start,
+                        recordNumber, hitField, list);
+}
+
+void ForEachMatch(const SearchSpec &spec, int combination, const PersonList &list,
+                  const std::function<void(RecordPosition, int, int)> &visit)
+{
+    const Prepared c1(spec.first, list), c2(spec.second, list);
+    if (combination == COMBINE_OR) {
+        walkOr(c1, c2, list, visit);
+        return;
+    }
+    int number = 0, field = 0;
+    const RecordPosition first = findCombined(c1, c2, combination, {}, number, field, list);
+    for (RecordPosition pos = first; pos;) {
+        visit(pos, number, field);
+        pos = findCombined(c1, c2, combination, pos, number, field, list);
+        if (pos == first)
+            break;
+    }
+}
+
+unsigned MarkMatches(const SearchSpec &spec, int combination, PersonList &list)
+{
+    unsigned count = 0;
+    ForEachMatch(spec, combination, list, [&](RecordPosition pos, int, int) {
+        if (!list.GetAt(pos).IsMarked()) {
+            list.ToggleMark(pos);
+            ++count;
+        }
+    });
+    return count;
+}
+
+unsigned CopyMatches(const SearchSpec &spec, int combination, PersonList &target, const PersonList &list)
+{
+    unsigned count = 0;
+    ForEachMatch(spec, combination, list, [&](RecordPosition pos, int, int) {
+        if (count == 0)
+            for (int i = 0; i < list.GetFieldCount(); ++i)
+                target.SetFieldName(i, list.FieldName(i));
+        auto copy = std::make_unique<Person>(list.GetFieldCount());
+        copy->CopyFrom(list.GetAt(pos));
+        target.AppendRecord(std::move(copy));
+        ++count;
+    });
+    return count;
+}
+
+bool ReplaceInRecord(PersonList &list, RecordPosition pos, const SearchCriterion &criterion)
+{
+    return replaceInRecord(list, pos, criterion, Prepared(criterion, list));
+}
+
+unsigned ReplaceAll(PersonList &list, const SearchCriterion &criterion)
+{
+    const Prepared p(criterion, list);
+    RecordPosition pos;
+    int number = 1, highest = 1;
+    unsigned count = 0;
+    for (;;) {
+        pos = findNext(list, number, pos, p);
+        // A number below the highest one means the search has wrapped.
+        if (!pos || number < highest)
+            break;
+        highest = number;
+        replaceInRecord(list, pos, criterion, p);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace tavir

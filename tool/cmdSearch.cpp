@@ -1,0 +1,119 @@
+// search FILE: the record numbers that marking all hits visits; replace IN OUT:
+// replace in every matching record; sort IN OUT: sort by up to three keys.
+#include <cstdio>
+#include <string>
+
+#include "platform/codepage.h"
+#include "resources/strings/stringTable.h"
+#include "store/search.h"
+#include "store/sort.h"
+#include "tool/toolCommon.h"
+
+namespace tavir::tool {
+namespace {
+
+constexpr long kMinIndex = -32768, kMaxIndex = 32767;  // a signed 16-bit field index
+constexpr unsigned kNotEnoughMemory = 316;            // string: not enough memory for the function
+
+SearchCriterion criterion(const Args &args, const std::string &field, const std::string &text,
+                          const std::string &options)
+{
+    if (!args.has(field))
+        throw UsageError("missing " + field);
+    if (!args.has(text))
+        throw UsageError("missing " + text);
+    SearchCriterion c;
+    c.fieldIndex = static_cast<int16_t>(args.number(field, 0, kMinIndex, kMaxIndex));
+    c.text = Utf8ToAnsi(args.value(text));
+    c.options = static_cast<uint16_t>(args.number(options, 0, 0, 0xFFFF));
+    return c;
+}
+
+int combinationOf(const Args &args)
+{
+    const std::string name = args.value("--combine", "none");
+    if (name == "none")
+        return COMBINE_NONE;
+    if (name == "and")
+        return COMBINE_AND;
+    if (name == "or")
+        return COMBINE_OR;
+    throw UsageError("--combine takes none, and or or");
+}
+
+int runSearch(const Args &args)
+{
+    SearchSpec spec;
+    spec.first = criterion(args, "--field", "--text", "--options");
+    const int combination = combinationOf(args);
+    if (combination != COMBINE_NONE)
+        spec.second = criterion(args, "--field2", "--text2", "--options2");
+    auto doc = OpenDocument(args.positional[0], args);
+    std::string out;
+    ForEachMatch(spec, combination, doc->Database(), [&](RecordPosition, int number, int) {
+        out += std::to_string(number);
+        out += '\n';
+    });
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+}
+
+int runReplace(const Args &args)
+{
+    if (!args.has("--replacement"))
+        throw UsageError("missing --replacement");
+    SearchCriterion c = criterion(args, "--field", "--text", "--options");
+    c.replacement = Utf8ToAnsi(args.value("--replacement"));
+    auto doc = OpenDocument(args.positional[0], args);
+    unsigned count = ReplaceAll(doc->Database(), c);
+    SaveDocument(*doc, args.positional[1], false);
+    std::printf("%u\n", count);
+    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+}
+
+// "I" or "I:desc".
+SortKey parseKey(const std::string &text)
+{
+    const size_t colon = text.find(':');
+    SortKey key;
+    key.field = static_cast<int>(ParseNumber(text.substr(0, colon), "--key", kMinIndex, kMaxIndex));
+    if (colon != std::string::npos) {
+        if (text.substr(colon + 1) != "desc")
+            throw UsageError("--key takes I or I:desc: " + text);
+        key.descending = true;
+    }
+    return key;
+}
+
+int runSort(const Args &args)
+{
+    const std::vector<std::string> given = args.values("--key");
+    if (given.empty())
+        throw UsageError("missing --key");
+    if (given.size() > SortKeyCount)
+        throw UsageError("at most three --key");
+    SortKeys keys;
+    for (SortKey &k : keys)
+        k = SortKey{SortKeyNotUsed, false};
+    for (size_t i = 0; i < given.size(); ++i)
+        keys[i] = parseKey(given[i]);
+    auto doc = OpenDocument(args.positional[0], args);
+    if (!SortRecords(doc->Database(), keys))
+        throw FileFailure(std::string(LoadString(kNotEnoughMemory)));
+    SaveDocument(*doc, args.positional[1], false);
+    return ExitOk;
+}
+
+const bool registered =
+    RegisterCommand({"search", 1, {"--field", "--text", "--options", "--combine", "--field2", "--text2", "--options2"},
+                     {},
+                     "search FILE --field I --text T [--options N] "
+                     "[--combine none|and|or --field2 I --text2 T --options2 N]",
+                     runSearch}) &&
+    RegisterCommand({"replace", 2, {"--field", "--text", "--replacement", "--options"}, {},
+                     "replace IN OUT --field I --text T --replacement R [--options N]", runReplace}) &&
+    RegisterCommand({"sort", 2, {"--key"}, {}, "sort IN OUT --key I[:desc] [--key I[:desc]] [--key I[:desc]]",
+                     runSort});
+
+}  // namespace
+}  // namespace tavir::tool
