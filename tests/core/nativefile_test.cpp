@@ -310,3 +310,41 @@ TEST(OpenErrors, MissingFileAndDirectory)
     EXPECT_FALSE(doc.OnOpenDocument(dir.path()));
     EXPECT_EQ(doc.LastError(), FormatString1(ids::OpenIoError, dir.path()));
 }
+
+// Single changed bytes anywhere in a small file: the read either fails with
+// nothing left, or gives a database whose records all hold one value per field.
+TEST(DamagedFiles, ChangedBytesNeverBreakTheStore)
+{
+    PersonList db;
+    fill(db, 3, 5);
+    for (bool version1 : {false, true}) {
+        const std::string good = bytesOf(db, PrintSettings{}, version1);
+        uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+        for (int round = 0; round < 400; ++round) {
+            std::string b = good;
+            size_t at = (version1 || round % 2) ? next() % b.size() : 10 + next() % 1374;
+            b[at] = static_cast<char>(next() >> 16);
+            TestDir dir;
+            writeAll(dir.file("f.tvx"), b);
+            CTavirDoc doc;
+            bool ok = doc.OnOpenDocument(dir.file("f.tvx"));
+            const PersonList &got = doc.Database();
+            if (!ok) {
+                ASSERT_EQ(got.GetRecordCount(), 0) << at;
+                ASSERT_EQ(got.GetFieldCount(), 0) << at;
+                continue;
+            }
+            ASSERT_LE(got.GetFieldCount(), MaxFields);
+            int lines = 0;
+            for (RecordPosition pos = got.GetHeadPosition(); pos;) {
+                const Person &p = got.GetNext(pos);
+                ASSERT_EQ(p.GetValueCount(), got.GetFieldCount()) << at;
+                for (int i = 0; i < p.GetValueCount(); ++i)
+                    ASSERT_LE(p.GetValueLength(i), MaxValueLength);
+                lines += p.GetRowLines();
+            }
+            ASSERT_EQ(lines, got.GetTotalLines());
+        }
+    }
+}
