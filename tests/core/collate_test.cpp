@@ -1,0 +1,66 @@
+// The collation that sorting uses: pairs of Windows-1252 texts in their expected
+// order (German letters beside their base letters, case, digits as characters,
+// the empty text first), and the order being a consistent one over a word list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/collate.h"
+
+using namespace tavir;
+
+TEST(Collate, PairsInGermanOrder)
+{
+    struct Case {
+        const char *name;
+        std::string before, after;
+    } cases[] = {
+        {"digits as characters 10 < 100", "10", "100"},
+        {"digits as characters 100 < 9", "100", "9"},
+        {"2 after 10", "10", "2"},
+        {"empty first", "", "a"},
+        {"empty before a space", "", " "},
+        {"empty before a control character", "", "\x01"},
+        {"lower case first", "meier", "Meier"},
+        {"case below letters", "Meier", "meiers"},
+        {"umlaut beside base letter", "Apfel", "\xC4pfel"},
+        {"umlaut before the next letter", "\xC4pfel", "Apfelsine"},
+        {"umlaut before B", "\xC4pfel", "Birne"},
+        {"o umlaut before P", "\xD6sterreich", "Paris"},
+        {"u umlaut beside U", "Uber", "\xFC" "ber"},
+        {"u umlaut before the next letters", "\xFC" "ber", "Ulm"},
+        {"u umlaut before V", "\xFC" "ber", "Vase"},
+        {"sharp s beside ss", "Strasse", "Stra\xDF" "e"},
+        {"sharp s before t", "Stra\xDF" "e", "Strat"},
+        {"accent beside base", "Cafe", "Caf\xE9"},
+        {"letters after digits", "9", "a"},
+        {"shorter prefix first", "Kiel", "Kiel Nord"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_LT(lstrcmp(c.before, c.after), 0) << c.name;
+        EXPECT_GT(lstrcmp(c.after, c.before), 0) << c.name;
+    }
+    for (const char *same : {"", "Meier", "\xC4pfel", "12"})
+        EXPECT_EQ(lstrcmp(same, same), 0) << same;
+}
+
+TEST(Collate, ConvertedTextsCompareLikeTheOriginals)
+{
+    const std::vector<std::string> words = {"Zander", "\xE4pfel", "Apfel", "apfel", "", "10", "9", "100",
+                                            "M\xFCller", "Mueller", "Muller", "Stra\xDF" "e", "Strasse", "\x80uro"};
+    for (const auto &a : words)
+        for (const auto &b : words) {
+            std::u16string ua, ub;
+            AppendCollationText(a, ua);
+            AppendCollationText(b, ub);
+            EXPECT_EQ(CollateUtf16(ua, ub), lstrcmp(a, b)) << a << " / " << b;
+            // Antisymmetric: the order of the arguments only flips the sign.
+            EXPECT_EQ(lstrcmp(a, b), -lstrcmp(b, a)) << a << " / " << b;
+        }
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return lstrcmp(a, b) < 0; });
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(lstrcmp(sorted[i - 1], sorted[i]), 0) << sorted[i - 1] << " / " << sorted[i];
+    EXPECT_EQ(sorted.front(), "");
+}
