@@ -1,7 +1,11 @@
 #include "platform/collate.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 
 #include "platform/codepage.h"
 
@@ -20,33 +24,224 @@ const std::array<char16_t, 256> &unitTable()
     return table;
 }
 
+constexpr size_t kLeadSymbols = 8;
+constexpr unsigned kLeadEnd = 0, kLeadUnknown = 127;
+
 // The German collator, opened once. Null when ICU cannot provide one; the
 // comparison then falls back to code points so that sorting still works.
+UCollator *openCollator(UCollationStrength strength)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *c = ucol_open("de", &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    ucol_setStrength(c, strength);
+    status = U_ZERO_ERROR;
+    ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    return c;
+}
+
 UCollator *collator()
 {
-    static UCollator *const coll = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator *c = ucol_open("de", &status);
-        if (U_FAILURE(status))
-            return static_cast<UCollator *>(nullptr);
-        // Tertiary strength: case and accents count, after the base letters.
-        ucol_setStrength(c, UCOL_TERTIARY);
-        status = U_ZERO_ERROR;
-        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        return c;
-    }();
+    // Tertiary strength: case and accents count, after the base letters.
+    static UCollator *const coll = openCollator(UCOL_TERTIARY);
     return coll;
+}
+
+// Most comparisons are decided by the first characters that differ in their
+// base letter (the collator's primary weight): where both texts hold, up to that
+// place, only characters whose base letter is known, the order of the base
+// letters there decides, whatever case or accent differences came before. rank
+// gives the printable characters below U+0100 their rank in the collator's
+// primary order (1 and up; equal for 'a', 'A' and 'ä'), or 0 for a character
+// left to the collator. A character gets a rank only when the collator maps it
+// alone to exactly one base-letter weight (accent and case weights may follow),
+// so that a text's base letters are its characters' in turn. A contraction (a
+// sequence weighed as one, like "L" with a middle dot) would break that, so a
+// character that may begin one ends the shortcut where the next character may
+// continue one. The table is built from the collator itself.
+struct PrimaryRanks {
+    std::array<uint8_t, 256> rank{};  // by UTF-16 unit below 0x100
+    std::array<bool, 256> beforeContraction{};    // may begin a contraction
+    std::array<bool, 256> continuesContraction{};  // may follow inside one
+};
+
+bool singleWeight(UCollator *c, UChar ch)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationElements *it = ucol_openElements(c, &ch, 1, &status);
+    if (U_FAILURE(status))
+        return false;
+    // One weight with a base letter, maybe followed by accent or case weights
+    // (an umlaut is its base letter plus the diaeresis).
+    int primaries = 0;
+    bool firstIsPrimary = false;
+    for (int32_t ce; (ce = ucol_next(it, &status)) != UCOL_NULLORDER && U_SUCCESS(status);) {
+        if (ucol_primaryOrder(ce) != 0) {
+            firstIsPrimary = firstIsPrimary || primaries == 0;
+            ++primaries;
+        } else if (primaries == 0) {
+            firstIsPrimary = false;
+            primaries = 2;  // an accent weight before the letter: leave it to the collator
+        }
+    }
+    ucol_closeElements(it);
+    return U_SUCCESS(status) && primaries == 1 && firstIsPrimary;
+}
+
+PrimaryRanks makePrimaryRanks()
+{
+    PrimaryRanks r;
+    UCollator *full = collator();
+    UCollator *primary = openCollator(UCOL_PRIMARY);
+    if (!full || !primary)
+        return r;
+    // Printable ASCII and Latin-1 (the C1 controls stay out).
+    std::array<bool, 256> usable{};
+    for (UChar ch = 0x20; ch < 0x100; ++ch)
+        usable[ch] = (ch < 0x7F || ch >= 0xA0) && singleWeight(full, ch);
+    // No contraction or context rule may touch a character of the shortcut.
+    UErrorCode status = U_ZERO_ERROR;
+    USet *contractions = uset_openEmpty();
+    ucol_getContractionsAndExpansions(full, contractions, nullptr, true, &status);
+    if (U_FAILURE(status)) {
+        uset_close(contractions);
+        ucol_close(primary);
+        return r;
+    }
+    UChar buffer[64];
+    for (int32_t i = 0, n = uset_getItemCount(contractions); i < n; ++i) {
+        UChar32 start, end;
+        UErrorCode itemStatus = U_ZERO_ERROR;
+        int32_t len = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
+        if (len > 64 || U_FAILURE(itemStatus)) {  // a string too long to check: give up the shortcut
+            uset_close(contractions);
+            ucol_close(primary);
+            return r;
+        }
+        for (UChar32 cp = start; len == 0 && cp <= end && cp < 0x100; ++cp)
+            usable[cp] = false;
+        if (len >= 2 && buffer[0] < 0x100)
+            r.beforeContraction[buffer[0]] = true;
+        for (int32_t k = 1; k < len; ++k)
+            if (buffer[k] < 0x100)
+                r.continuesContraction[buffer[k]] = true;
+    }
+    uset_close(contractions);
+    // Rank the usable characters by the primary collator: insertion into the
+    // sorted list, equal weights sharing a rank.
+    std::vector<UChar> sorted;
+    for (UChar ch = 0x20; ch < 0x100; ++ch)
+        if (usable[ch])
+            sorted.push_back(ch);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](UChar a, UChar b) {
+        return ucol_strcoll(primary, &a, 1, &b, 1) == UCOL_LESS;
+    });
+    unsigned rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i == 0 || ucol_strcoll(primary, &sorted[i - 1], 1, &sorted[i], 1) != UCOL_EQUAL)
+            ++rank;
+        r.rank[sorted[i]] = static_cast<uint8_t>(rank);
+    }
+    ucol_close(primary);
+    if (rank >= kLeadUnknown)  // more weights than the lead keys can hold
+        return PrimaryRanks{};
+    return r;
+}
+
+const PrimaryRanks &primaryRanks()
+{
+    static const PrimaryRanks ranks = makePrimaryRanks();
+    return ranks;
+}
+
+// The rank of text[i], 0 when the collator must decide.
+unsigned rankAt(const PrimaryRanks &table, std::u16string_view text, size_t i)
+{
+    char16_t c = text[i];
+    if (c >= 0x100)
+        return 0;
+    if (table.beforeContraction[c] && i + 1 < text.size() &&
+        (text[i + 1] >= 0x100 || table.continuesContraction[text[i + 1]]))
+        return 0;
+    return table.rank[c];
+}
+
+// The decision of the shortcut: < 0 or > 0 when decided, 0 when only the
+// collator can tell.
+int comparePrimaryPrefix(std::u16string_view a, std::u16string_view b)
+{
+    const PrimaryRanks &table = primaryRanks();
+    auto rankOf = [&](std::u16string_view text, size_t i) { return rankAt(table, text, i); };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned ra = rankOf(a, i), rb = rankOf(b, i);
+        if (ra == 0 || rb == 0)
+            return 0;
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+    }
+    // Equal base letters as far as the shorter text goes: the shorter comes first
+    // when the longer has another base letter.
+    if (a.size() != b.size()) {
+        std::u16string_view longer = a.size() > b.size() ? a : b;
+        if (rankOf(longer, n) != 0)
+            return a.size() < b.size() ? -1 : 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
+uint64_t CollationLeadKey(std::u16string_view text)
+{
+    // Eight symbols of seven bits, the first one highest: a rank, kLeadEnd where
+    // the text has ended, kLeadUnknown from the first character without a rank on.
+    const PrimaryRanks &table = primaryRanks();
+    uint64_t key = 0;
+    bool known = collator() != nullptr;
+    for (size_t i = 0; i < kLeadSymbols; ++i) {
+        unsigned symbol = kLeadEnd;
+        if (!known) {
+            symbol = kLeadUnknown;
+        } else if (i < text.size()) {
+            symbol = rankAt(table, text, i);
+            if (symbol == 0) {
+                known = false;
+                symbol = kLeadUnknown;
+            }
+        }
+        key = key << 7 | symbol;
+    }
+    return key;
+}
+
+int CompareLeadKeys(uint64_t a, uint64_t b)
+{
+    const uint64_t differ = a ^ b;
+    if (differ == 0)
+        return 0;
+    const int shift = (63 - __builtin_clzll(differ)) / 7 * 7;
+    const unsigned sa = (a >> shift) & 127, sb = (b >> shift) & 127;
+    if (sa == kLeadUnknown || sb == kLeadUnknown)
+        return 0;
+    // The symbols before are equal; an ended text (kLeadEnd, the lowest) comes
+    // before one with another base letter.
+    return sa < sb ? -1 : 1;
+}
+
 void AppendCollationText(std::string_view ansi, std::u16string &out)
 {
-    const auto &units = unitTable();
     size_t at = out.size();
     out.resize(at + ansi.size());
+    ConvertForCollation(ansi, out.data() + at);
+}
+
+void ConvertForCollation(std::string_view ansi, char16_t *out)
+{
+    const auto &units = unitTable();
     for (unsigned char c : ansi)
-        out[at++] = units[c];
+        *out++ = c < 0x80 ? c : units[c];
 }
 
 int CollateUtf16(std::u16string_view a, std::u16string_view b)
@@ -56,6 +251,8 @@ int CollateUtf16(std::u16string_view a, std::u16string_view b)
     if (a.empty() || b.empty())
         return (a.empty() ? 0 : 1) - (b.empty() ? 0 : 1);
     if (UCollator *c = collator()) {
+        if (int r = comparePrimaryPrefix(a, b); r != 0)
+            return r;
         UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar *>(a.data()),
                                           static_cast<int32_t>(a.size()),
                                           reinterpret_cast<const UChar *>(b.data()),

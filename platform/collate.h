@@ -4,6 +4,7 @@
 // Umlauts and accented letters sort beside their base letters, lower case before
 // upper case, digits as characters ("10" < "100" < "9"), and the empty text before
 // every other text. The caller's locale (LANG, LC_ALL) plays no part.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,17 @@ int lstrcmp(std::string_view a, std::string_view b);
 // Appends the Windows-1252 text as the collator's UTF-16 (one unit per byte), so
 // that a sort converts each value once and then compares with CollateUtf16.
 void AppendCollationText(std::string_view ansi, std::u16string &out);
+// The same into out, which has room for ansi.size() units.
+void ConvertForCollation(std::string_view ansi, char16_t *out);
 
 // The comparison of lstrcmp on texts converted by AppendCollationText.
 int CollateUtf16(std::u16string_view a, std::u16string_view b);
+
+// A number made from the first base letters of a converted text, for sorts:
+// CompareLeadKeys of two texts' keys is < 0 or > 0 when that decides
+// CollateUtf16 of the texts (with the same sign), 0 when only CollateUtf16 can
+// tell. Most texts differ early, so most comparisons of a sort end here.
+uint64_t CollationLeadKey(std::u16string_view text);
+int CompareLeadKeys(uint64_t a, uint64_t b);
 
 }  // namespace tavir

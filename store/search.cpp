@@ -181,13 +181,47 @@ private:
     unsigned char firstA_ = 0, firstB_ = 0, lastA_ = 0, lastB_ = 0;
 };
 
+// The values of successive records lie far apart in memory, so a walk over one
+// field waits for memory at every record. Asking for the values a few records
+// ahead of the walk lets those waits overlap. Record numbers tell how far ahead
+// the prefetch is; when they jump (a wrap, a new start) it starts again at the walk.
+class ValuePrefetcher {
+public:
+    ValuePrefetcher(const PersonList &list, int field) : list_(list), field_(field) {}
+
+    // The walk has come to the record at pos with the given number.
+    void at(RecordPosition pos, int number)
+    {
+        if (!started_ || aheadNumber_ < number || aheadNumber_ > number + kDistance) {
+            ahead_ = pos;
+            aheadNumber_ = number;
+            started_ = true;
+        }
+        for (; ahead_ && aheadNumber_ < number + kDistance; ++aheadNumber_) {
+            // The first line only: the hardware fetches the lines after it, and
+            // asking for all of them here makes long values slower.
+            __builtin_prefetch(list_.GetAt(ahead_).Value(field_).data());
+            list_.GetNext(ahead_);
+        }
+    }
+
+private:
+    static constexpr int kDistance = 8;
+    const PersonList &list_;
+    int field_;
+    bool started_ = false;
+    RecordPosition ahead_;
+    int aheadNumber_ = 0;
+};
+
 // A criterion checked against the list once: usable only when it names a field
 // of the list and has a text.
 struct Prepared {
     Prepared(const SearchCriterion &c, const PersonList &list)
         : field(c.fieldIndex),
           usable(c.fieldIndex >= 0 && c.fieldIndex < list.GetFieldCount() && !c.text.empty()),
-          matcher(c.text, c.options)
+          matcher(c.text, c.options),
+          prefetch(list, usable ? c.fieldIndex : 0)
     {
     }
     bool matches(const PersonList &list, RecordPosition pos) const
@@ -198,6 +232,7 @@ struct Prepared {
     int field;
     bool usable;
     Matcher matcher;
+    mutable ValuePrefetcher prefetch;  // used by one walk at a time
 };
 
 RecordPosition findNext(const PersonList &list, int &recordNumber, RecordPosition start, const Prepared &c)
@@ -208,6 +243,7 @@ RecordPosition findNext(const PersonList &list, int &recordNumber, RecordPositio
     int number = start ? recordNumber : 1;
     bool wrapped = false;
     while (pos) {
+        c.prefetch.at(pos, number);
         if (pos != start && c.matcher.match(list.GetAt(pos).Value(c.field), 0) >= 0) {
             recordNumber = number;
             return pos;
@@ -287,41 +323,41 @@ RecordPosition findCombined(const Prepared &c1, const Prepared &c2, int combinat
     return h1.pos;
 }
 
-// The OR walk. Each step needs both criteria's next hits after the previous
-// winner; a criterion whose last hit still lies ahead keeps it instead of
-// scanning again. The winner is never farther ahead than the other hit, so the
-// other hit stays the first one after the new start unless it is the winner
-// itself. A criterion that found nothing after the previous start can only hit
-// that start record now.
-void walkOr(const Prepared &c1, const Prepared &c2, const PersonList &list,
-            const std::function<void(RecordPosition, int, int)> &visit)
+// The walk of marking, in one pass. Marking goes from the first hit to the next
+// one after it, each time the nearest record ahead that satisfies the criteria
+// (for OR the nearer of the two criteria's next hits, the first criterion's on the
+// same record; for AND the next record of the first criterion that the second one
+// accepts), until the hits come round to the first hit again. The first hit is
+// the first such record of the list, so this visits exactly the records that
+// satisfy the criteria, in record order, once each: here each record is tested
+// once instead of searching again from every hit. The hit field is the first
+// criterion's unless only the second one matches (OR).
+void walkInOrder(const Prepared &c1, const Prepared &c2, int combination, const PersonList &list,
+                 const std::function<void(RecordPosition, int, int)> &visit)
 {
-    const int n = list.GetRecordCount();
-    Hit start;  // none, number 0
-    Hit h1{{}, 0}, h2{{}, 0};
-    h1.pos = findNext(list, h1.number, start.pos, c1);
-    h2.pos = findNext(list, h2.number, start.pos, c2);
-    RecordPosition first;
-    for (;;) {
-        bool second = secondWins(h1, h2, start.number, n);
-        const Hit winner = second ? h2 : h1;
-        if (!winner.pos || winner.pos == first)
-            return;
-        if (!first)
-            first = winner.pos;
-        visit(winner.pos, winner.number, second ? c2.field : c1.field);
-        const Hit previous = start;
-        start = winner;
-        for (auto [hit, c] : {std::pair{&h1, &c1}, std::pair{&h2, &c2}}) {
-            if (hit->pos && hit->pos != start.pos)
-                continue;
-            if (!hit->pos) {
-                if (previous.pos && c->matches(list, previous.pos))
-                    *hit = previous;
-                continue;
-            }
-            hit->number = start.number;
-            hit->pos = findNext(list, hit->number, start.pos, *c);
+    const bool useSecond = combination == COMBINE_AND || combination == COMBINE_OR;
+    if (!c1.usable && !(combination == COMBINE_OR && c2.usable))
+        return;
+    if (combination == COMBINE_AND && !c2.usable)
+        return;
+    ValuePrefetcher ahead1(list, c1.usable ? c1.field : 0);
+    ValuePrefetcher ahead2(list, c2.usable ? c2.field : 0);
+    int number = 1;
+    for (RecordPosition pos = list.GetHeadPosition(); pos; ++number) {
+        RecordPosition here = pos;
+        const Person &p = list.GetNext(pos);
+        if (c1.usable)
+            ahead1.at(here, number);
+        if (useSecond && c2.usable)
+            ahead2.at(here, number);
+        const bool first = c1.usable && c1.matcher.match(p.Value(c1.field), 0) >= 0;
+        if (combination == COMBINE_AND) {
+            if (first && c2.matcher.match(p.Value(c2.field), 0) >= 0)
+                visit(here, number, c1.field);
+        } else if (first) {
+            visit(here, number, c1.field);
+        } else if (combination == COMBINE_OR && c2.usable && c2.matcher.match(p.Value(c2.field), 0) >= 0) {
+            visit(here, number, c2.field);
         }
     }
 }
@@ -384,19 +420,7 @@ RecordPosition FindCombined(const SearchSpec &spec, int combination, RecordPosit
 void ForEachMatch(const SearchSpec &spec, int combination, const PersonList &list,
                   const std::function<void(RecordPosition, int, int)> &visit)
 {
-    const Prepared c1(spec.first, list), c2(spec.second, list);
-    if (combination == COMBINE_OR) {
-        walkOr(c1, c2, list, visit);
-        return;
-    }
-    int number = 0, field = 0;
-    const RecordPosition first = findCombined(c1, c2, combination, {}, number, field, list);
-    for (RecordPosition pos = first; pos;) {
-        visit(pos, number, field);
-        pos = findCombined(c1, c2, combination, pos, number, field, list);
-        if (pos == first)
-            break;
-    }
+    walkInOrder(Prepared(spec.first, list), Prepared(spec.second, list), combination, list, visit);
 }
 
 unsigned MarkMatches(const SearchSpec &spec, int combination, PersonList &list)
@@ -433,18 +457,21 @@ bool ReplaceInRecord(PersonList &list, RecordPosition pos, const SearchCriterion
 
 unsigned ReplaceAll(PersonList &list, const SearchCriterion &criterion)
 {
+    // Replacing goes from each hit to the next one after it and stops when the
+    // search wraps to the first records: every matching record once, in record
+    // order. A replaced record is not tested again, as the search from it never
+    // reports it.
     const Prepared p(criterion, list);
-    RecordPosition pos;
-    int number = 1, highest = 1;
     unsigned count = 0;
-    for (;;) {
-        pos = findNext(list, number, pos, p);
-        // A number below the highest one means the search has wrapped.
-        if (!pos || number < highest)
-            break;
-        highest = number;
-        replaceInRecord(list, pos, criterion, p);
-        ++count;
+    int number = 1;
+    for (RecordPosition pos = list.GetHeadPosition(); p.usable && pos; ++number) {
+        RecordPosition here = pos;
+        Person &record = list.GetNext(pos);
+        p.prefetch.at(here, number);
+        if (p.matcher.match(record.Value(p.field), 0) >= 0) {
+            replaceInRecord(list, here, criterion, p);
+            ++count;
+        }
     }
     return count;
 }

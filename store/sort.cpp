@@ -1,6 +1,7 @@
 #include "store/sort.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,39 +13,92 @@ namespace {
 
 bool failNextAllocation = false;
 
-// One record of a running sort with its key values already in the collator's
-// form: text[k] is the k-th key's value, units off[k] to off[k] + len[k] of the pool.
+// One record of a running sort. Its key values are converted to the collator's
+// form once, into their own place in the sort's pool: the first key's for every
+// record before sorting, the later keys' only when a comparison first needs them
+// (they decide only between records equal under the keys before).
 struct Entry {
     Person *record;
-    uint32_t off[SortKeyCount];
-    uint16_t len[SortKeyCount];
+    std::string_view value[SortKeyCount];  // the key values in the record
+    uint32_t off[SortKeyCount];            // their place in the pool
+    unsigned converted;                    // bit k: value k is in the pool
+};
+
+// What the sort moves: the first key's lead number (platform/collate.h) and the entry.
+struct Item {
+    uint64_t lead;
+    Entry *entry;
 };
 
 class EntryOrder {
 public:
-    EntryOrder(const std::u16string &pool, const SortKeys &keys, int used)
-        : pool_(pool.data()), keys_(keys), used_(used)
+    EntryOrder(char16_t *pool, const SortKeys &keys, int used) : pool_(pool), keys_(keys), used_(used) {}
+
+    bool operator()(const Item &a, const Item &b) const
     {
+        // The first key's lead numbers decide most comparisons without the texts.
+        if (int r = CompareLeadKeys(a.lead, b.lead); r != 0)
+            return (keys_[0].descending ? -r : r) < 0;
+        return (*this)(a.entry, b.entry);
     }
-    int compare(const Entry &a, const Entry &b) const
+    bool operator()(Entry *a, Entry *b) const
     {
-        int r = 0, k = 0;
-        for (; k < used_; ++k) {
-            r = CollateUtf16({pool_ + a.off[k], a.len[k]}, {pool_ + b.off[k], b.len[k]});
+        for (int k = 0; k < used_; ++k) {
+            int r = CollateUtf16(text(*a, k), text(*b, k));
             if (r != 0)
-                break;
+                return (keys_[k].descending ? -r : r) < 0;
         }
-        if (r == 0)
-            return 0;
-        return keys_[k].descending ? -r : r;
+        return false;
     }
-    bool operator()(const Entry &a, const Entry &b) const { return compare(a, b) < 0; }
 
 private:
-    const char16_t *pool_;
+    std::u16string_view text(Entry &e, int k) const
+    {
+        if (!(e.converted & (1u << k))) {
+            ConvertForCollation(e.value[k], pool_ + e.off[k]);
+            e.converted |= 1u << k;
+        }
+        return {pool_ + e.off[k], e.value[k].size()};
+    }
+
+    char16_t *pool_;
     const SortKeys &keys_;
     int used_;
 };
+
+// Fills entries from the list and converts every first-key value.
+// Returns the pool size needed.
+size_t collectEntries(PersonList &list, const SortKeys &keys, int used, std::vector<Entry> &entries)
+{
+    size_t units = 0;
+    for (RecordPosition pos = list.GetHeadPosition(); pos;) {
+        Entry e{&list.GetNext(pos), {}, {}, 0};
+        for (int k = 0; k < used; ++k) {
+            e.value[k] = e.record->Value(keys[k].field);
+            e.off[k] = static_cast<uint32_t>(units);
+            units += e.value[k].size();
+        }
+        entries.push_back(e);
+    }
+    return units;
+}
+
+void convertFirstKey(std::vector<Entry> &entries, char16_t *pool, std::vector<Item> &order)
+{
+    // The values lie far apart in memory: ask for them a few records ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i + kAhead < entries.size()) {
+            std::string_view ahead = entries[i + kAhead].value[0];
+            for (size_t at = 0; at < ahead.size(); at += 64)
+                __builtin_prefetch(ahead.data() + at);
+        }
+        Entry &e = entries[i];
+        ConvertForCollation(e.value[0], pool + e.off[0]);
+        e.converted = 1;
+        order[i] = Item{CollationLeadKey({pool + e.off[0], e.value[0].size()}), &e};
+    }
+}
 
 }  // namespace
 
@@ -77,36 +131,22 @@ bool SortRecords(PersonList &list, SortKeys &keys)
             failNextAllocation = false;
             throw std::bad_alloc();
         }
-        // Working memory first: references to the records and their key values
-        // converted once, so that the comparisons do not convert again.
+        // All working memory first, so that a failure leaves the list as it was.
         std::vector<Entry> entries;
         entries.reserve(static_cast<size_t>(list.GetRecordCount()));
-        size_t units = 0;
-        for (RecordPosition pos = list.GetHeadPosition(); pos;) {
-            const Person &p = list.GetNext(pos);
-            for (int k = 0; k < used; ++k)
-                units += p.Value(keys[k].field).size();
-        }
-        std::u16string pool;
-        pool.reserve(units);
-        for (RecordPosition pos = list.GetHeadPosition(); pos;) {
-            Entry e{&list.GetNext(pos), {}, {}};
-            for (int k = 0; k < used; ++k) {
-                std::string_view v = e.record->Value(keys[k].field);
-                e.off[k] = static_cast<uint32_t>(pool.size());
-                e.len[k] = static_cast<uint16_t>(v.size());
-                AppendCollationText(v, pool);
-            }
-            entries.push_back(e);
-        }
-        std::sort(entries.begin(), entries.end(), EntryOrder(pool, keys, used));
+        const size_t units = collectEntries(list, keys, used, entries);
+        // Not cleared: each value's place is written before it is read.
+        auto pool = std::make_unique_for_overwrite<char16_t[]>(units);
+        std::vector<Item> order(entries.size());
+        convertFirstKey(entries, pool.get(), order);
+        std::sort(order.begin(), order.end(), EntryOrder(pool.get(), keys, used));
 
         // Relink: the detached records are the same objects as the entries'.
         std::vector<std::unique_ptr<Person>> detached = list.DetachAllRecords();
         for (auto &owned : detached)
             (void)owned.release();
-        for (const Entry &e : entries)
-            list.AppendRecord(std::unique_ptr<Person>(e.record));
+        for (const Item &item : order)
+            list.AppendRecord(std::unique_ptr<Person>(item.entry->record));
         return true;
     } catch (const std::bad_alloc &) {
         for (SortKey &k : keys)

@@ -1,11 +1,16 @@
 // The collation that sorting uses: pairs of Windows-1252 texts in their expected
 // order (German letters beside their base letters, case, digits as characters,
-// the empty text first), and the order being a consistent one over a word list.
+// the empty text first), the order being a consistent one over a word list, and
+// the shortcuts of the comparison agreeing with the plain ICU collator on
+// generated texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <unicode/ucol.h>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/collate.h"
 
 using namespace tavir;
@@ -63,4 +68,55 @@ TEST(Collate, ConvertedTextsCompareLikeTheOriginals)
     for (size_t i = 1; i < sorted.size(); ++i)
         EXPECT_LE(lstrcmp(sorted[i - 1], sorted[i]), 0) << sorted[i - 1] << " / " << sorted[i];
     EXPECT_EQ(sorted.front(), "");
+}
+
+namespace {
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// Texts from an alphabet weighted towards what decides collation: letters in
+// both cases, umlauts and sharp s, digits, blanks and punctuation, the letter L
+// with the middle dot that ICU weighs together, a soft hyphen and control
+// characters that it ignores, and now and then any Windows-1252 byte.
+std::string generatedText(std::mt19937 &rng)
+{
+    static const std::string common = "aAbBlLmMzZ09 -.,\xE4\xC4\xF6\xDC\xDF\xE9\xB7\xAD\x01\x80\x8A";
+    std::string s;
+    for (size_t n = rng() % 12; n > 0; --n) {
+        unsigned pick = rng() % 10;
+        s += pick == 0 ? static_cast<char>(1 + rng() % 255) : common[rng() % common.size()];
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Collate, ShortcutsAgreeWithTheCollator)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *icu = ucol_open("de", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::mt19937 rng(1252);
+    for (int round = 0; round < 200000; ++round) {
+        std::string a = generatedText(rng), b = generatedText(rng);
+        if (rng() % 4 == 0)  // a shared beginning, so that later characters decide
+            b = a.substr(0, rng() % (a.size() + 1)) + b;
+        std::u16string ua, ub;
+        AppendCollationText(a, ua);
+        AppendCollationText(b, ub);
+        int expected = sign(ucol_strcoll(icu, reinterpret_cast<const UChar *>(ua.data()), static_cast<int32_t>(ua.size()),
+                                         reinterpret_cast<const UChar *>(ub.data()), static_cast<int32_t>(ub.size())));
+        if (ua.empty() != ub.empty())
+            expected = ua.empty() ? -1 : 1;
+        const std::string label = "'" + AnsiToUtf8(a) + "' / '" + AnsiToUtf8(b) + "'";
+        ASSERT_EQ(sign(CollateUtf16(ua, ub)), expected) << label;
+        int lead = CompareLeadKeys(CollationLeadKey(ua), CollationLeadKey(ub));
+        if (lead != 0) {
+            ASSERT_EQ(lead, expected) << label;
+        }
+    }
+    ucol_close(icu);
 }

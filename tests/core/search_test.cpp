@@ -544,3 +544,36 @@ TEST(ReplaceAll, CountsEveryMatchingRecordVisited)
     empty.SetFieldName(0, "A");
     EXPECT_EQ(ReplaceAll(empty, crit(0, "a", NEG, "x")), 0u);
 }
+
+TEST(ReplaceAll, DoesWhatRepeatedFindAndReplaceDo)
+{
+    // The replacing rules step by step with the public FindNextMatch and
+    // ReplaceInRecord, against ReplaceAll, on generated values; replacements that
+    // create or remove matches are among them.
+    std::mt19937 rng(4242);
+    const char *words[] = {"a", "ab", "ba", "", "b b", "aaa"};
+    const char *replacements[] = {"", "a", "aa", "b", "x"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> values;
+        for (int r = static_cast<int>(rng() % 10); r > 0; --r)
+            values.push_back(words[rng() % 6]);
+        SearchCriterion c = crit(0, rng() % 2 ? "a" : "b", rng() % 3 ? 0 : NEG | (rng() % 2 ? WW : 0),
+                                 replacements[rng() % 5]);
+        PersonList engine, model;
+        column(engine, values);
+        column(model, values);
+        unsigned count = 0;
+        RecordPosition pos;
+        for (int number = 1, highest = 1;;) {
+            pos = FindNextMatch(model, number, pos, c);
+            if (!pos || number < highest)
+                break;
+            highest = number;
+            ReplaceInRecord(model, pos, c);
+            ++count;
+        }
+        ASSERT_EQ(ReplaceAll(engine, c), count) << "round " << round;
+        for (RecordPosition a = engine.GetHeadPosition(), b = model.GetHeadPosition(); a;)
+            ASSERT_EQ(engine.GetNext(a).GetValue(0), model.GetNext(b).GetValue(0)) << "round " << round;
+    }
+}
