@@ -24,7 +24,7 @@ const std::array<char16_t, 256> &unitTable()
     return table;
 }
 
-constexpr size_t kLeadSymbols = 8;
+constexpr size_t kLeadSymbols = CollationLeadLength - 1;  // the last unit is looked at only after the one before
 constexpr unsigned kLeadEnd = 0, kLeadUnknown = 127;
 
 // The German collator, opened once. Null when ICU cannot provide one; the

@@ -4,6 +4,7 @@
 // Umlauts and accented letters sort beside their base letters, lower case before
 // upper case, digits as characters ("10" < "100" < "9"), and the empty text before
 // every other text. The caller's locale (LANG, LC_ALL) plays no part.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ int CollateUtf16(std::u16string_view a, std::u16string_view b);
 // CompareLeadKeys of two texts' keys is < 0 or > 0 when that decides
 // CollateUtf16 of the texts (with the same sign), 0 when only CollateUtf16 can
 // tell. Most texts differ early, so most comparisons of a sort end here.
+// Only the first CollationLeadLength units of the text count, so a text's first
+// units alone give the same key.
+inline constexpr size_t CollationLeadLength = 9;
 uint64_t CollationLeadKey(std::u16string_view text);
 int CompareLeadKeys(uint64_t a, uint64_t b);
 

@@ -14,9 +14,9 @@ namespace {
 bool failNextAllocation = false;
 
 // One record of a running sort. Its key values are converted to the collator's
-// form once, into their own place in the sort's pool: the first key's for every
-// record before sorting, the later keys' only when a comparison first needs them
-// (they decide only between records equal under the keys before).
+// form once, into their own place in the sort's pool, when a comparison first
+// needs them: most comparisons are decided by the first key's lead numbers, and
+// the later keys decide only between records equal under the keys before.
 struct Entry {
     Person *record;
     std::string_view value[SortKeyCount];  // the key values in the record
@@ -83,20 +83,19 @@ size_t collectEntries(PersonList &list, const SortKeys &keys, int used, std::vec
     return units;
 }
 
-void convertFirstKey(std::vector<Entry> &entries, char16_t *pool, std::vector<Item> &order)
+// The first key's lead number of every entry, from the first units of its value.
+void computeLeads(std::vector<Entry> &entries, std::vector<Item> &order)
 {
     // The values lie far apart in memory: ask for them a few records ahead.
     constexpr size_t kAhead = 8;
+    char16_t head[CollationLeadLength];
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (i + kAhead < entries.size()) {
-            std::string_view ahead = entries[i + kAhead].value[0];
-            for (size_t at = 0; at < ahead.size(); at += 64)
-                __builtin_prefetch(ahead.data() + at);
-        }
+        if (i + kAhead < entries.size())
+            __builtin_prefetch(entries[i + kAhead].value[0].data());
         Entry &e = entries[i];
-        ConvertForCollation(e.value[0], pool + e.off[0]);
-        e.converted = 1;
-        order[i] = Item{CollationLeadKey({pool + e.off[0], e.value[0].size()}), &e};
+        std::string_view first = e.value[0].substr(0, CollationLeadLength);
+        ConvertForCollation(first, head);
+        order[i] = Item{CollationLeadKey({head, first.size()}), &e};
     }
 }
 
@@ -138,7 +137,7 @@ bool SortRecords(PersonList &list, SortKeys &keys)
         // Not cleared: each value's place is written before it is read.
         auto pool = std::make_unique_for_overwrite<char16_t[]>(units);
         std::vector<Item> order(entries.size());
-        convertFirstKey(entries, pool.get(), order);
+        computeLeads(entries, order);
         std::sort(order.begin(), order.end(), EntryOrder(pool.get(), keys, used));
 
         // Relink: the detached records are the same objects as the entries'.

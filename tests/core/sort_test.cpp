@@ -4,6 +4,9 @@
 // memory cannot be obtained.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "store/sort.h"
 
 using namespace tavir;
@@ -175,5 +178,51 @@ TEST(CompareRecords, DecidingKeyGivesTheSign)
     for (const auto &c : cases) {
         int r = CompareRecords(c.x, c.y, c.keys, db.GetFieldCount());
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.name;
+    }
+}
+
+TEST(SortRecords, AgreesWithCompareRecordsOnGeneratedDatabases)
+{
+    // Records of short texts from an alphabet of letters, umlauts, digits and
+    // separators, many of them equal in their first letters, sorted by random
+    // keys: each record must compare at most equal to the next one, as
+    // CompareRecords (which converts and compares every value afresh) sees it,
+    // and no record may be lost or doubled.
+    const std::string alphabet = "aAbBlLmM09 -\xE4\xC4\xDF\xB7";
+    std::mt19937 rng(3);
+    for (int round = 0; round < 60; ++round) {
+        PersonList db;
+        const int fields = 3, records = 1 + static_cast<int>(rng() % 200);
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 0; r < records; ++r) {
+            std::vector<std::string> row;
+            for (int f = 0; f < fields; ++f) {
+                std::string v = rng() % 3 ? "Maal" : "";
+                for (size_t n = rng() % 14; n > 0; --n)
+                    v += alphabet[rng() % alphabet.size()];
+                row.push_back(v);
+            }
+            row.push_back(std::to_string(r));
+            rows.push_back(row);
+        }
+        fill(db, fields + 1, rows);
+        SortKeys keys = keysOf({{static_cast<int>(rng() % fields), rng() % 2 == 0},
+                                {static_cast<int>(rng() % fields), rng() % 2 == 0},
+                                {static_cast<int>(rng() % fields), rng() % 2 == 0}});
+        ASSERT_TRUE(SortRecords(db, keys));
+        std::set<std::string> ids;
+        const Person *previous = nullptr;
+        for (RecordPosition pos = db.GetHeadPosition(); pos;) {
+            const Person &p = db.GetNext(pos);
+            ids.insert(p.GetValue(fields));
+            if (previous) {
+                ASSERT_LE(CompareRecords(*previous, p, keys, db.GetFieldCount()), 0)
+                    << "round " << round << ": '" << previous->GetValue(keys[0].field) << "' before '"
+                    << p.GetValue(keys[0].field) << "'";
+            }
+            previous = &p;
+        }
+        EXPECT_EQ(ids.size(), static_cast<size_t>(records)) << "round " << round;
+        EXPECT_EQ(db.GetRecordCount(), records) << "round " << round;
     }
 }
