@@ -5,7 +5,8 @@ set -euo pipefail
 build=${1:-build-bench}
 echo "== search: marking pass over one field (targets: full < 0.1 ms, worst case < 1 ms; OR < 1 ms)"
 echo "   walkFloor = walking the records and reading one byte of each value, the floor of any pass"
-"$build/bench/search_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true
+"$build/bench/search_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true \
+  | grep -E "^(Benchmark|-+$)|_median"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 echo "== sort: three keys (targets: full < 5 ms, worst case < 8 ms, within 2 x the plain std::sort floor)"

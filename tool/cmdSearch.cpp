@@ -46,8 +46,13 @@ int runSearch(const Args &args)
     SearchSpec spec;
     spec.first = criterion(args, "--field", "--text", "--options");
     const int combination = combinationOf(args);
-    if (combination != COMBINE_NONE)
+    if (combination != COMBINE_NONE) {
         spec.second = criterion(args, "--field2", "--text2", "--options2");
+    } else {
+        // Unused without a combination, but a number given must still be one.
+        args.number("--field2", 0, kMinIndex, kMaxIndex);
+        args.number("--options2", 0, 0, 0xFFFF);
+    }
     auto doc = OpenDocument(args.positional[0], args);
     std::string out;
     ForEachMatch(spec, combination, doc->Database(), [&](RecordPosition, int number, int) {

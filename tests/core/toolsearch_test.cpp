@@ -222,6 +222,8 @@ TEST(ToolSearchErrors, UsageAndFileErrors)
         {"unknown combination", {"search", db, "--field", "0", "--text", "a", "--combine", "xor"}, 2},
         {"and without a second text", {"search", db, "--field", "0", "--text", "a", "--combine", "and", "--field2", "1"},
          2},
+        {"second options not a number without a combination",
+         {"search", db, "--field", "0", "--text", "a", "--options2", "x"}, 2},
         {"search extra argument", {"search", db, "x", "--field", "0", "--text", "a"}, 2},
         {"replace without replacement", {"replace", db, out, "--field", "0", "--text", "a"}, 2},
         {"replace without OUT", {"replace", db, "--field", "0", "--text", "a", "--replacement", "b"}, 2},
