@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "formats/atomicFile.h"
 #include "formats/byteio.h"
+#include "formats/dbase.h"
 #include "formats/fileErrors.h"
+#include "formats/mergeData.h"
 #include "formats/nativeFile.h"
+#include "formats/sdf.h"
 #include "formats/updateHints.h"
 #include "resources/strings/stringTable.h"
 
@@ -110,10 +115,45 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
     return false;
 }
 
+OemCodePage CTavirDoc::GetOemCodePage() const
+{
+    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+}
+
+bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
+{
+    bool ok = false;
+    switch (type) {
+    case PathType::Dbase: {
+        ByteReader in(fd);
+        ok = ReadDbase(in, *database, GetOemCodePage());
+        break;
+    }
+    case PathType::Sdf: {
+        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        database->SetDelimiters(d.field, d.data);
+        ok = ReadSdf(fd, *database, GetOemCodePage());
+        break;
+    }
+    case PathType::Native:
+    case PathType::MergeData:
+        // Reported by the native readers themselves.
+        return readNativeOrVersion1(fd, path);
+    }
+    if (!ok)
+        report(ids::ReadError, std::string(LoadString(ids::ReadError)));
+    return ok;
+}
+
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
     FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st {};
+    if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        report(FileErrorStringId(EISDIR, FileOp::Open), FileErrorMessage(EISDIR, FileOp::Open, path));
+        return false;
+    }
     if (file.fd < 0) {
         int err = errno;
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
@@ -122,10 +162,11 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     bool ok;
     {
         WaitCursor wait(Ui());
-        switch (TypeOfPath(path)) {
-        default:
-            ok = readNativeOrVersion1(file.fd, path);
-            break;
+        try {
+            ok = readByType(file.fd, TypeOfPath(path), path);
+        } catch (const std::bad_alloc &) {
+            ok = false;
+            report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed)));
         }
         if (!ok)
             database = std::make_unique<PersonList>();  // nothing half-read remains
@@ -137,12 +178,27 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     return true;
 }
 
-bool CTavirDoc::writeByType(int fd, const std::string &, int nativeFormat, int *err)
+bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
 {
     ByteWriter out(fd);
-    fileFormat = nativeFormat;
-    bool ok = nativeFormat == FormatVersion1 ? WriteVersion1(out, *database, printSettings)
-                                             : WriteNative(out, *database, printSettings);
+    bool ok = false;
+    switch (type) {
+    case PathType::Dbase:
+        ok = WriteDbase(out, *database, GetOemCodePage());
+        break;
+    case PathType::Sdf:
+        ok = WriteSdf(out, *database, GetOemCodePage());
+        break;
+    case PathType::MergeData:
+        ok = WriteMergeData(out, *database);
+        break;
+    case PathType::Native:
+        fileFormat = nativeFormat;
+        ok = nativeFormat == FormatVersion1 ? WriteVersion1(out, *database, printSettings)
+                                            : WriteNative(out, *database, printSettings);
+        break;
+    }
+    ok = ok && out.flush();
     *err = out.error();
     return ok;
 }
@@ -151,29 +207,42 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
 {
     lastError_.clear();
     const int nativeFormat = filterIndex != 0 ? filterIndex : fileFormat;
+    const PathType type = TypeOfPath(path);
     AtomicFile file;
     int err = 0;
     if (!file.Create(path, &err)) {
         report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
         return false;
     }
-    bool ok;
+    enum { Written, WriterFailed, CommitFailed } outcome;
     {
         WaitCursor wait(Ui());
-        const bool archive = TypeOfPath(path) == PathType::Native && nativeFormat == FormatVersion1;
-        ok = writeByType(file.fd(), path, nativeFormat, &err);
-        if (!ok && archive) {
-            // The archive reports the cause of its failure.
-            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
-            return false;
+        bool written;
+        try {
+            written = writeByType(file.fd(), type, nativeFormat, &err);
+        } catch (const std::bad_alloc &) {
+            written = false;
+            err = 0;
         }
-        if (ok && !file.Commit(&err)) {
-            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
-            return false;
-        }
+        if (!written)
+            outcome = WriterFailed;
+        else if (!file.Commit(&err))
+            outcome = CommitFailed;
+        else
+            outcome = Written;
+        // A failed save leaves the previous file as it was and no temporary file.
+        if (outcome != Written)
+            file.Abort();
     }
-    if (!ok) {
-        report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));
+    const bool renames = type == PathType::Dbase || type == PathType::MergeData;
+    if (outcome != Written) {
+        if (renames)  // fields renamed before the failure keep their new names
+            UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+        const bool archive = type == PathType::Native && nativeFormat == FormatVersion1;
+        if (outcome == CommitFailed || archive)
+            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
+        else
+            report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));
         return false;
     }
     SetModifiedFlag(false);
@@ -218,7 +287,8 @@ bool CTavirDoc::DoSave(const std::optional<std::string> &path)
 bool CTavirDoc::OnFileSave()
 {
     const std::string &path = GetPathName();
-    if (!path.empty() && ::access(path.c_str(), R_OK | W_OK) == 0)
+    int err = 0;
+    if (!path.empty() && ::access(path.c_str(), R_OK) == 0 && IsWritableFile(path, &err))
         return DoSave(path);
     return DoSave(std::nullopt);
 }

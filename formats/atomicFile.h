@@ -5,6 +5,10 @@
 
 namespace tavir {
 
+// True when path exists and may be written; false with errno in *err. A file
+// without any write permission bit counts as read-only for every user.
+bool IsWritableFile(const std::string &path, int *err);
+
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -23,12 +27,17 @@ public:
     // Removes the temporary file.
     void Abort();
 
+    // Tests: while set, every file created writes to this device instead (for
+    // example one that fails each write with ENOSPC); empty turns it off.
+    static void SetWriteDeviceForTesting(const std::string &device);
+
 private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
+    bool onTestDevice_ = false;
 };
 
 }  // namespace tavir
