@@ -150,12 +150,8 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     lastError_.clear();
     FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat st {};
-    if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        report(FileErrorStringId(EISDIR, FileOp::Open), FileErrorMessage(EISDIR, FileOp::Open, path));
-        return false;
-    }
-    if (file.fd < 0) {
-        int err = errno;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }
