@@ -26,18 +26,22 @@ std::string MergeFieldName(const PersonList &db, int i)
 
 namespace {
 
-// The stored name whose label is text: every '&' doubled. A name that would grow
-// past the limit is cut before a pair, never inside one.
+// The stored name whose label is text: a label keeps all but the last '&' of
+// each run of them, so every run gets one more. A name that would grow past the
+// limit is cut before such a run.
 std::string nameWithLabel(const std::string &text)
 {
     std::string stored;
-    for (char ch : text) {
-        const size_t need = ch == '&' ? 2 : 1;
+    for (size_t i = 0; i < text.size();) {
+        size_t run = 1;
+        if (text[i] == '&')
+            while (i + run < text.size() && text[i + run] == '&')
+                ++run;
+        const size_t need = text[i] == '&' ? run + 1 : 1;
         if (stored.size() + need > static_cast<size_t>(MaxValueLength))
             break;
-        stored += ch;
-        if (ch == '&')
-            stored += '&';
+        stored.append(need, text[i]);
+        i += run;
     }
     return stored;
 }

@@ -16,8 +16,8 @@ inline constexpr char MergeSeparator = ';';
 std::string MergeFieldName(const PersonList &db, int i);
 
 // Writes the header and the records, and renames every field to its merge name
-// (an '&' of the name is stored doubled, so that the field's label is the name
-// written). False on a file error (out.error()) or memory failure; fields
+// (with one more '&' in each run of them, so that the field's label is the
+// name written). False on a file error (out.error()) or memory failure; fields
 // renamed before the failure keep their new names.
 bool WriteMergeData(ByteWriter &out, PersonList &db);
 
