@@ -30,20 +30,6 @@ struct FdGuard {
     }
 };
 
-struct WaitCursor {
-    DocumentUi *ui;
-    explicit WaitCursor(DocumentUi *u) : ui(u)
-    {
-        if (ui)
-            ui->BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (ui)
-            ui->EndWaitCursor();
-    }
-};
-
 }  // namespace
 
 PathType TypeOfPath(const std::string &path)
@@ -86,8 +72,28 @@ void CTavirDoc::DeleteContents()
 void CTavirDoc::report(unsigned stringId, const std::string &text)
 {
     lastError_ = text;
-    if (Ui())
+    if (deferReports_)
+        pendingReport_ = stringId;
+    else if (Ui())
         Ui()->ShowMessage(stringId, text, MessageIcon::Exclamation);
+}
+
+CTavirDoc::WaitScope::WaitScope(CTavirDoc &d) : doc(d)
+{
+    doc.deferReports_ = true;
+    if (doc.Ui())
+        doc.Ui()->BeginWaitCursor();
+}
+
+CTavirDoc::WaitScope::~WaitScope()
+{
+    if (doc.Ui())
+        doc.Ui()->EndWaitCursor();
+    doc.deferReports_ = false;
+    // A failure found under the wait cursor is shown once the cursor is back.
+    if (doc.pendingReport_ != 0 && doc.Ui())
+        doc.Ui()->ShowMessage(doc.pendingReport_, doc.lastError_, MessageIcon::Exclamation);
+    doc.pendingReport_ = 0;
 }
 
 bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
@@ -157,7 +163,7 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     }
     bool ok;
     {
-        WaitCursor wait(Ui());
+        WaitScope wait(*this);
         try {
             ok = readByType(file.fd, TypeOfPath(path), path);
         } catch (const std::bad_alloc &) {
@@ -212,7 +218,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
     }
     enum { Written, WriterFailed, CommitFailed } outcome;
     {
-        WaitCursor wait(Ui());
+        WaitScope wait(*this);
         bool written;
         try {
             written = writeByType(file.fd(), type, nativeFormat, &err);

@@ -79,6 +79,14 @@ private:
 
     std::unique_ptr<PersonList> database;
     std::string lastError_;
+    // The wait cursor while it is shown; messages reported meanwhile wait for its end.
+    struct WaitScope {
+        explicit WaitScope(CTavirDoc &d);
+        ~WaitScope();
+        CTavirDoc &doc;
+    };
+    bool deferReports_ = false;
+    unsigned pendingReport_ = 0;
     std::optional<OemCodePage> oemOverride_;
     std::optional<SdfDelimiters> sdfOverride_;
 };
