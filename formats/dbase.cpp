@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <vector>
 
+#include "formats/oemText.h"
 #include "platform/clock.h"
 
 namespace tavir {
 namespace {
 
-using Table = std::array<unsigned char, 256>;
+using Table = ByteTable;
 
 bool isDbaseLetter(unsigned char c)
 {
@@ -24,42 +26,25 @@ bool isDbaseNameChar(unsigned char c)
     return isDbaseLetter(c) || c == '_' || (c >= '0' && c <= '9');
 }
 
-Table oemToAnsiTable(OemCodePage cp)
-{
-    Table t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = OemToAnsiChar(static_cast<unsigned char>(c), cp);
-    return t;
-}
-
-Table ansiToOemTable(OemCodePage cp)
-{
-    Table t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = AnsiToOemChar(static_cast<unsigned char>(c), cp);
-    return t;
-}
-
 // dBASE II text kept the German letters at these codes. Their replacements are
 // Windows codes already, so they do not go through the OEM conversion.
 Table dbase2TextTable(OemCodePage cp)
 {
-    Table t = oemToAnsiTable(cp);
-    t[0xE4] = 0xF6;  // ö
-    t[0xD1] = 0xFC;  // ü
-    t[0xD4] = 0xE4;  // ä
-    t[0xDE] = 0xC4;  // Ä
-    t[0xE9] = 0xD6;  // Ö
-    t[0xEA] = 0xDC;  // Ü
-    t[0xF9] = 0xDF;  // ß
+    Table t(cp, Table::OemToAnsi);
+    t.set(0xE4, 0xF6);  // ö
+    t.set(0xD1, 0xFC);  // ü
+    t.set(0xD4, 0xE4);  // ä
+    t.set(0xDE, 0xC4);  // Ä
+    t.set(0xE9, 0xD6);  // Ö
+    t.set(0xEA, 0xDC);  // Ü
+    t.set(0xF9, 0xDF);  // ß
     return t;
 }
 
 std::string convert(const unsigned char *p, size_t n, const Table &t)
 {
     std::string s(n, '\0');
-    for (size_t k = 0; k < n; ++k)
-        s[k] = static_cast<char>(t[p[k]]);
+    t.convert(p, n, s.data());
     return s;
 }
 
@@ -85,9 +70,9 @@ std::string fNumber(unsigned n)
     return buf;
 }
 
-// One value of a record converted by its field's type into ansi[]; returns its
-// length with the trailing spaces cut.
-size_t convertValue(const unsigned char *raw, const Column &col, char *ansi)
+// Writes one value of a record to out, converted by its field's type, with the
+// trailing spaces cut; returns its length (at most MaxValueLength).
+size_t convertValue(const unsigned char *raw, const Column &col, char *out)
 {
     const unsigned char *p = raw;
     size_t n = col.width;
@@ -111,13 +96,10 @@ size_t convertValue(const unsigned char *raw, const Column &col, char *ansi)
             --n;
         }
     }
-    const Table &t = *col.table;
-    for (size_t k = 0; k < n; ++k)
-        ansi[k] = static_cast<char>(t[p[k]]);
-    size_t len = std::min(n, static_cast<size_t>(MaxValueLength));
-    while (len > 0 && ansi[len - 1] == ' ')
-        --len;
-    return len;
+    // The padding first (a space stays a space), then whatever the conversion made a space.
+    n = std::min(LengthWithoutTrailingSpaces(p, n), static_cast<size_t>(MaxValueLength));
+    col.table->convert(p, n, out);
+    return LengthWithoutTrailingSpaces(reinterpret_cast<const unsigned char *>(out), n);
 }
 
 bool readRecords(ByteReader &in, PersonList &db, const std::vector<Column> &cols, uint32_t count)
@@ -130,26 +112,24 @@ bool readRecords(ByteReader &in, PersonList &db, const std::vector<Column> &cols
         return false;
     const int taken = std::min(static_cast<int>(cols.size()), MaxFields);
     std::vector<unsigned char> raw(recordLength);
-    std::string data;
+    std::vector<char> data(static_cast<size_t>(taken) * MaxValueLength + 1);
     std::vector<uint16_t> ends(static_cast<size_t>(taken));
-    char ansi[256];
     const int32_t now = CurrentTime();
     RecordPosition last;
     for (uint32_t r = 0; r < count; ++r) {
         if (!in.read(raw.data(), recordLength))
             return false;
-        data.clear();
+        size_t size = 0;
         size_t at = 1;  // the deletion flag is read and ignored
         for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
             if (i < taken) {
-                size_t len = convertValue(raw.data() + at, cols[i], ansi);
-                data.append(ansi, len);
-                ends[i] = static_cast<uint16_t>(data.size());
+                size += convertValue(raw.data() + at, cols[i], data.data() + size);
+                ends[i] = static_cast<uint16_t>(size);
             }
             at += cols[i].width;
         }
         auto p = Person::MakeEmpty();
-        p->SetPackedValues(data, ends.data(), taken);
+        p->SetPackedValues(std::string_view(data.data(), size), ends.data(), taken);
         p->SetChangeTime(now);
         last = db.InsertRecordAfter(last, std::move(p));
     }
@@ -219,7 +199,7 @@ bool ReadDbase(ByteReader &in, PersonList &db, OemCodePage cp, int *fileError)
     try {
         unsigned char header[dbase::HeaderSize];
         if (in.read(header, sizeof header)) {
-            const Table t = oemToAnsiTable(cp);
+            const Table t(cp, Table::OemToAnsi);
             if (header[0] == dbase::Version3)
                 ok = readDbase3(in, db, header, t);
             else if (header[0] == dbase::Version2)
@@ -312,17 +292,17 @@ bool WriteDbase(ByteWriter &out, PersonList &db, OemCodePage cp)
         }
         out.writeU8(dbase::DescriptorEnd);
 
-        const Table t = ansiToOemTable(cp);
+        const Table t(cp, Table::AnsiToOem);
         std::vector<char> line(recordLength);
         for (RecordPosition pos = db.GetHeadPosition(); pos && out.ok();) {
             const Person &p = db.GetNext(pos);
-            std::fill(line.begin(), line.end(), ' ');  // ' ' also is the "not deleted" flag
+            line[0] = ' ';  // not deleted
             size_t at = 1;
             for (int i = 0; i < n; ++i) {
                 std::string_view v = i < p.GetValueCount() ? p.Value(i) : std::string_view();
                 const size_t len = std::min(v.size(), width[i]);
-                for (size_t k = 0; k < len; ++k)
-                    line[at + k] = static_cast<char>(t[static_cast<unsigned char>(v[k])]);
+                t.convert(reinterpret_cast<const unsigned char *>(v.data()), len, line.data() + at);
+                std::memset(line.data() + at + len, ' ', width[i] - len);
                 at += width[i];
             }
             out.write(line.data(), line.size());

@@ -1,11 +1,14 @@
 #include "formats/sdf.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cerrno>
 #include <new>
 #include <unistd.h>
 #include <vector>
 
+#include "formats/oemText.h"
 #include "platform/clock.h"
 
 namespace tavir {
@@ -35,6 +38,13 @@ public:
         return refill();
     }
     int error() const { return error_; }
+    // The bytes buffered after the current one, for scanning runs of them.
+    const unsigned char *window(size_t &n) const
+    {
+        n = len_ - pos_;
+        return buffer_.data() + pos_;
+    }
+    void advance(size_t n) { pos_ += n; }
 
 private:
     int refill()
@@ -65,22 +75,70 @@ private:
     int error_ = 0;
 };
 
+// The bytes that the value rules look at; all others are simply stored.
+class SpecialBytes {
+public:
+    explicit SpecialBytes(std::initializer_list<int> bytes)
+    {
+        size_t k = 0;
+        for (int b : bytes) {
+            special_[static_cast<size_t>(b)] = true;
+            splat_[k++] = Vec16{} + static_cast<unsigned char>(b);
+        }
+    }
+
+    // The number of bytes at the start of p[0..n) that are not special.
+    size_t ordinaryRun(const unsigned char *p, size_t n) const
+    {
+        size_t k = 0;
+        // Sixteen bytes at a time compared with every special byte at once.
+        while (k + 16 <= n) {
+            Vec16 v;
+            std::memcpy(&v, p + k, 16);
+            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) |
+                        (v == splat_[4]) | (v == splat_[5]);
+            uint64_t half[2];
+            std::memcpy(half, &hit, 16);
+            // A hit is a byte of 0xFF: the first one's place is its lowest set bit / 8.
+            if (half[0] != 0)
+                return k + static_cast<size_t>(__builtin_ctzll(half[0])) / 8;
+            if (half[1] != 0)
+                return k + 8 + static_cast<size_t>(__builtin_ctzll(half[1])) / 8;
+            k += 16;
+        }
+        while (k < n && !special_[p[k]])
+            ++k;
+        return k;
+    }
+
+private:
+    typedef unsigned char Vec16 __attribute__((vector_size(16)));
+    static constexpr size_t kCount = 6;
+    std::array<bool, 256> special_{};
+    Vec16 splat_[kCount] = {};
+};
+
 // The values of the record being read, packed back to back in field order.
 class RecordValues {
 public:
     void clear()
     {
-        data_.clear();
+        size_ = 0;
         filled_ = 0;
     }
-    // Stores the value of field index (a later index than any stored so far).
-    void store(int index, const char *ansi, size_t len)
+    // Where the next value is built: room for a whole value (with its TAB
+    // spaces) is always there.
+    unsigned char *tail() { return data_.data() + size_; }
+    // Keeps the value built at tail() as the value of field index (a later index
+    // than any kept so far), without its trailing spaces.
+    void keep(int index, size_t len)
     {
-        while (len > 0 && ansi[len - 1] == ' ')
+        const unsigned char *v = tail();
+        while (len > 0 && v[len - 1] == ' ')
             --len;
         padTo(index);
-        data_.append(ansi, len);
-        ends_[filled_++] = static_cast<uint16_t>(data_.size());
+        size_ += len;
+        ends_[filled_++] = static_cast<uint16_t>(size_);
     }
     // A record of exactly count values (empty ones added, later ones dropped).
     std::unique_ptr<Person> make(int count, int32_t changeTime)
@@ -88,7 +146,7 @@ public:
         padTo(count);
         auto p = Person::MakeEmpty();
         const size_t size = count == 0 ? 0 : ends_[count - 1];
-        p->SetPackedValues(std::string_view(data_.data(), size), ends_.data(), count);
+        p->SetPackedValues(std::string_view(reinterpret_cast<const char *>(data_.data()), size), ends_.data(), count);
         p->SetChangeTime(changeTime);
         return p;
     }
@@ -97,10 +155,12 @@ private:
     void padTo(int index)
     {
         while (filled_ < index)
-            ends_[filled_++] = static_cast<uint16_t>(data_.size());
+            ends_[filled_++] = static_cast<uint16_t>(size_);
     }
 
-    std::string data_;
+    // MaxFields kept values of at most MaxValueBytes, and the one being built.
+    std::array<unsigned char, (MaxFields + 1) * (sdf::MaxValueBytes + 2)> data_;
+    size_t size_ = 0;
     std::array<uint16_t, MaxFields> ends_{};
     int filled_ = 0;
 };
@@ -108,16 +168,14 @@ private:
 // The reading follows the program's byte rules step by step; the labels name the steps.
 void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
 {
-    std::array<unsigned char, 256> toAnsi{};
-    for (int k = 0; k < 256; ++k)
-        toAnsi[k] = OemToAnsiChar(static_cast<unsigned char>(k), cp);
+    const ByteTable toAnsi(cp, ByteTable::OemToAnsi);
     const int F = static_cast<unsigned char>(db.GetFieldDelimiter());
     const int Q = static_cast<unsigned char>(db.GetDataDelimiter());
+    const SpecialBytes specials({F, Q, kCr, kLf, kTab, sdf::EndByte});
     const int32_t now = CurrentTime();
 
     RecordValues values;
-    unsigned char buf[sdf::MaxValueBytes + 2];
-    char ansi[sdf::MaxValueBytes + 2];
+    unsigned char *buf = nullptr;
     int fixedCount = -1;  // the field count, fixed by the first record with values
     int fieldIndex = 0;
     bool inQuotes = false;
@@ -150,10 +208,20 @@ skipping:
         goto skipping;
     }
 value:
+    buf = values.tail();
     len = 0;
     if (c != kCr)
         buf[len++] = static_cast<unsigned char>(c);
     for (;;) {
+        size_t avail = 0;
+        const unsigned char *run = src.window(avail);
+        size_t k = specials.ordinaryRun(run, avail);
+        if (k > 0) {
+            const size_t take = std::min(k, static_cast<size_t>(sdf::MaxValueBytes - len));
+            std::memcpy(buf + len, run, take);
+            len += static_cast<int>(take);
+            src.advance(k);
+        }
         c = src.next();
         if (c == kTab && len <= sdf::TabRoom)
             for (int k = 0; k < sdf::TabSpaces; ++k)
@@ -170,9 +238,8 @@ value:
     }
     // value end
     if (fieldIndex < MaxFields) {
-        for (int k = 0; k < len; ++k)
-            ansi[k] = static_cast<char>(toAnsi[buf[k]]);
-        values.store(fieldIndex, ansi, static_cast<size_t>(len));
+        toAnsi.convert(buf, static_cast<size_t>(len), reinterpret_cast<char *>(buf));
+        values.keep(fieldIndex, static_cast<size_t>(len));
         ++fieldIndex;
     }
     if (c == kEnd || c == kLf)
@@ -219,31 +286,40 @@ bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError)
 bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp)
 {
     try {
-        std::array<char, 256> toOem{};
-        for (int k = 0; k < 256; ++k)
-            toOem[k] = static_cast<char>(AnsiToOemChar(static_cast<unsigned char>(k), cp));
+        const ByteTable toOem(cp, ByteTable::AnsiToOem);
         const char F = db.GetFieldDelimiter();
         const char Q = db.GetDataDelimiter();
         const int n = db.GetFieldCount();
-        std::string line;
+        // The longest line: every value all delimiters (doubled), with its own
+        // two delimiters and a field delimiter, then CR LF.
+        std::vector<char> line(static_cast<size_t>(n) * (2 * MaxValueLength + 3) + 2);
         for (RecordPosition pos = db.GetHeadPosition(); pos && out.ok();) {
             const Person &p = db.GetNext(pos);
-            line.clear();
+            char *o = line.data();
             for (int i = 0; i < n; ++i) {
                 if (i > 0)
-                    line += F;
-                line += Q;
-                if (i < p.GetValueCount())
-                    for (char a : p.Value(i)) {
-                        const char o = toOem[static_cast<unsigned char>(a)];
-                        if (o == Q)
-                            line += Q;
-                        line += o;
+                    *o++ = F;
+                *o++ = Q;
+                const std::string_view v = i < p.GetValueCount() ? p.Value(i) : std::string_view();
+                toOem.convert(reinterpret_cast<const unsigned char *>(v.data()), v.size(), o);
+                if (std::memchr(o, Q, v.size()) == nullptr) {
+                    o += v.size();
+                } else {
+                    // Rare: double every data delimiter, working from the end backwards.
+                    const size_t quotes = static_cast<size_t>(std::count(o, o + v.size(), Q));
+                    char *from = o + v.size(), *to = from + quotes;
+                    while (from != o) {
+                        *--to = *--from;
+                        if (*from == Q)
+                            *--to = Q;
                     }
-                line += Q;
+                    o += v.size() + quotes;
+                }
+                *o++ = Q;
             }
-            line += "\r\n";
-            out.write(line.data(), line.size());
+            *o++ = '\r';
+            *o++ = '\n';
+            out.write(line.data(), static_cast<size_t>(o - line.data()));
         }
         return out.flush();
     } catch (const std::bad_alloc &) {
