@@ -93,6 +93,17 @@ bool AtomicFile::Create(const std::string &target, int *err)
         }
         if (!IsWritableFile(target_, err))
             return false;
+        if (!S_ISREG(st.st_mode)) {
+            // A device or pipe cannot be replaced by a renamed file (and must not
+            // be): it is written directly.
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd_ < 0) {
+                *err = errno;
+                return false;
+            }
+            direct_ = true;
+            return true;
+        }
         targetExisted_ = true;
         targetMode_ = st.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -130,6 +141,15 @@ void AtomicFile::SetWriteDeviceForTesting(const std::string &device)
 
 bool AtomicFile::Commit(int *err)
 {
+    if (direct_) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            *err = errno;
+            return false;
+        }
+        return true;
+    }
     mode_t mode = targetExisted_ ? targetMode_ : (0666 & ~currentUmask());
     // On a test device the mode goes to the temporary file by name, never to the device.
     const int modeSet = onTestDevice_ ? ::chmod(temp_.c_str(), mode) : ::fchmod(fd_, mode);

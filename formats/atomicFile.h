@@ -18,7 +18,9 @@ public:
 
     // Creates the temporary file in the target's directory (a symbolic link is
     // followed to its target). Fails with errno in *err when the target exists
-    // and may not be written, or the directory refuses the file.
+    // and may not be written, or the directory refuses the file. A target that
+    // exists and is not a regular file (a device, a pipe) is opened and written
+    // in place instead: it cannot keep a previous version.
     bool Create(const std::string &target, int *err);
     int fd() const { return fd_; }
     // Flushes to disk, gives the file the target's permissions (new files: 0666
@@ -38,6 +40,7 @@ private:
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
     bool onTestDevice_ = false;
+    bool direct_ = false;  // the target is not a regular file: written in place
 };
 
 }  // namespace tavir

@@ -578,3 +578,22 @@ TEST_F(Document, InsertFromFileReadsIntoAFreshDatabase)
     EXPECT_EQ(first.GetValue(1), "");
     EXPECT_EQ(first.GetChangeTime(), 4242);
 }
+
+TEST_F(Document, DevicesAreWrittenInPlaceNeverReplaced)
+{
+    CTavirDoc doc;
+    fill(doc);
+    const struct {
+        const char *name;
+        int filter;
+    } cases[] = {{"/dev/null", 1}, {"/dev/null", 2}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(doc.SaveByType(c.name, c.filter)) << c.filter << doc.LastError();
+        struct stat st {};
+        ASSERT_EQ(::stat(c.name, &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << c.filter;
+    }
+    // No temporary file was made beside the device.
+    for (const auto &e : std::filesystem::directory_iterator("/dev"))
+        EXPECT_NE(e.path().filename().string().rfind(".null.", 0), 0u) << e.path();
+}

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "formats/oemText.h"
 #include "formats/sdf.h"
 #include "platform/clock.h"
 
@@ -259,4 +260,47 @@ TEST(SdfWrite, AFullDiskFailsTheWrite)
     EXPECT_FALSE(WriteSdf(out, db, OemCodePage::Cp850));
     EXPECT_EQ(out.error(), ENOSPC);
     ::close(fd);
+}
+
+// The value conversion of both file types works on eight bytes at a time: every
+// byte at every place of a run, in runs of every length up to three words, must
+// come out as the single-character conversion gives it.
+TEST(OemText, WholeValuesConvertLikeSingleBytes)
+{
+    for (OemCodePage cp : {OemCodePage::Cp850, OemCodePage::Cp437}) {
+        const ByteTable table(cp, ByteTable::OemToAnsi);
+        for (size_t length = 0; length <= 24; ++length) {
+            for (size_t at = 0; at < std::max<size_t>(length, 1); ++at) {
+                for (int b : {0x41, 0x7F, 0x80, 0x81, 0x9B, 0xE1, 0xFF}) {
+                    std::string raw(length, 'a');
+                    if (at < length)
+                        raw[at] = static_cast<char>(b);
+                    if (length > 3)
+                        raw[length - 1] = static_cast<char>(0x94);  // a second high byte
+                    std::string expected = raw;
+                    OemToAnsi(expected, cp);
+                    std::string out(length, '\0');
+                    table.convert(reinterpret_cast<const unsigned char *>(raw.data()), length, out.data());
+                    EXPECT_EQ(out, expected) << "length " << length << " at " << at << " byte " << b;
+                    table.convert(reinterpret_cast<const unsigned char *>(raw.data()), length, raw.data());
+                    EXPECT_EQ(raw, expected) << "in place, length " << length << " at " << at << " byte " << b;
+                }
+            }
+        }
+    }
+}
+
+TEST(OemText, TrailingSpacesOfEveryLength)
+{
+    for (size_t text = 0; text <= 18; ++text) {
+        for (size_t spaces = 0; spaces <= 18; ++spaces) {
+            std::string s(text, 'x');
+            if (text > 2)
+                s[1] = ' ';  // an inner space stays
+            s += std::string(spaces, ' ');
+            EXPECT_EQ(LengthWithoutTrailingSpaces(reinterpret_cast<const unsigned char *>(s.data()), s.size()),
+                      text)
+                << text << " + " << spaces;
+        }
+    }
 }
