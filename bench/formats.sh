@@ -25,12 +25,14 @@ best() {
   awk -v n="$best_ns" 'BEGIN { printf "%.1f", n / 1e6 }'
 }
 
-echo "== whole process, best of 7 (ms)"
+echo "== whole process, best of 7 (ms); 'to null' reads and encodes without a disk write,"
+echo "   'to tvx' is the full safe save (temporary file, fdatasync, rename)"
 for set in full worst; do
   for ext in dbf sdf; do
     f="$tmp/$set.$ext"
-    printf '   %-6s %-4s  cat %6s  convert to tvx %7s  |  cp %6s  convert tvx to %s %7s\n' "$set" "$ext" \
-      "$(best cat "$f")" "$(best "$tool" convert "$f" "$tmp/out.tvx")" \
+    printf '   %-5s %s  read:  cat %6s  convert to null %6s  to tvx %6s\n' "$set" "$ext" \
+      "$(best cat "$f")" "$(best "$tool" convert "$f" /dev/null)" "$(best "$tool" convert "$f" "$tmp/out.tvx")"
+    printf '   %-5s %s  write: cp  %6s  convert tvx to %s %6s\n' "$set" "$ext" \
       "$(best cp "$f" "$tmp/copy")" "$ext" "$(best "$tool" convert "$tmp/$set.tvx" "$tmp/out.$ext")"
   done
 done
