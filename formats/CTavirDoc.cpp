@@ -2,14 +2,18 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "formats/atomicFile.h"
 #include "formats/byteio.h"
+#include "formats/dbase.h"
 #include "formats/fileErrors.h"
+#include "formats/mergeData.h"
 #include "formats/nativeFile.h"
+#include "formats/sdf.h"
 #include "formats/updateHints.h"
 #include "resources/strings/stringTable.h"
 
@@ -23,20 +27,6 @@ struct FdGuard {
     {
         if (fd >= 0)
             ::close(fd);
-    }
-};
-
-struct WaitCursor {
-    DocumentUi *ui;
-    explicit WaitCursor(DocumentUi *u) : ui(u)
-    {
-        if (ui)
-            ui->BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (ui)
-            ui->EndWaitCursor();
     }
 };
 
@@ -82,8 +72,28 @@ void CTavirDoc::DeleteContents()
 void CTavirDoc::report(unsigned stringId, const std::string &text)
 {
     lastError_ = text;
-    if (Ui())
+    if (deferReports_)
+        pendingReport_ = stringId;
+    else if (Ui())
         Ui()->ShowMessage(stringId, text, MessageIcon::Exclamation);
+}
+
+CTavirDoc::WaitScope::WaitScope(CTavirDoc &d) : doc(d)
+{
+    doc.deferReports_ = true;
+    if (doc.Ui())
+        doc.Ui()->BeginWaitCursor();
+}
+
+CTavirDoc::WaitScope::~WaitScope()
+{
+    if (doc.Ui())
+        doc.Ui()->EndWaitCursor();
+    doc.deferReports_ = false;
+    // A failure found under the wait cursor is shown once the cursor is back.
+    if (doc.pendingReport_ != 0 && doc.Ui())
+        doc.Ui()->ShowMessage(doc.pendingReport_, doc.lastError_, MessageIcon::Exclamation);
+    doc.pendingReport_ = 0;
 }
 
 bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
@@ -111,6 +121,36 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
     return false;
 }
 
+OemCodePage CTavirDoc::GetOemCodePage() const
+{
+    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+}
+
+bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
+{
+    bool ok = false;
+    switch (type) {
+    case PathType::Dbase: {
+        ByteReader in(fd);
+        ok = ReadDbase(in, *database, GetOemCodePage());
+        break;
+    }
+    case PathType::Sdf: {
+        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        database->SetDelimiters(d.field, d.data);
+        ok = ReadSdf(fd, *database, GetOemCodePage());
+        break;
+    }
+    case PathType::Native:
+    case PathType::MergeData:
+        // Reported by the native readers themselves.
+        return readNativeOrVersion1(fd, path);
+    }
+    if (!ok)
+        report(ids::ReadError, std::string(LoadString(ids::ReadError)));
+    return ok;
+}
+
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
@@ -123,11 +163,12 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     }
     bool ok;
     {
-        WaitCursor wait(Ui());
-        switch (TypeOfPath(path)) {
-        default:
-            ok = readNativeOrVersion1(file.fd, path);
-            break;
+        WaitScope wait(*this);
+        try {
+            ok = readByType(file.fd, TypeOfPath(path), path);
+        } catch (const std::bad_alloc &) {
+            ok = false;
+            report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed)));
         }
         if (!ok)
             database = std::make_unique<PersonList>();  // nothing half-read remains
@@ -139,12 +180,27 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     return true;
 }
 
-bool CTavirDoc::writeByType(int fd, const std::string &, int nativeFormat, int *err)
+bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
 {
     ByteWriter out(fd);
-    fileFormat = nativeFormat;
-    bool ok = nativeFormat == FormatVersion1 ? WriteVersion1(out, *database, printSettings)
-                                             : WriteNative(out, *database, printSettings);
+    bool ok = false;
+    switch (type) {
+    case PathType::Dbase:
+        ok = WriteDbase(out, *database, GetOemCodePage());
+        break;
+    case PathType::Sdf:
+        ok = WriteSdf(out, *database, GetOemCodePage());
+        break;
+    case PathType::MergeData:
+        ok = WriteMergeData(out, *database);
+        break;
+    case PathType::Native:
+        fileFormat = nativeFormat;
+        ok = nativeFormat == FormatVersion1 ? WriteVersion1(out, *database, printSettings)
+                                            : WriteNative(out, *database, printSettings);
+        break;
+    }
+    ok = ok && out.flush();
     *err = out.error();
     return ok;
 }
@@ -153,29 +209,42 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
 {
     lastError_.clear();
     const int nativeFormat = filterIndex != 0 ? filterIndex : fileFormat;
+    const PathType type = TypeOfPath(path);
     AtomicFile file;
     int err = 0;
     if (!file.Create(path, &err)) {
         report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
         return false;
     }
-    bool ok;
+    enum { Written, WriterFailed, CommitFailed } outcome;
     {
-        WaitCursor wait(Ui());
-        const bool archive = TypeOfPath(path) == PathType::Native && nativeFormat == FormatVersion1;
-        ok = writeByType(file.fd(), path, nativeFormat, &err);
-        if (!ok && archive) {
-            // The archive reports the cause of its failure.
-            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
-            return false;
+        WaitScope wait(*this);
+        bool written;
+        try {
+            written = writeByType(file.fd(), type, nativeFormat, &err);
+        } catch (const std::bad_alloc &) {
+            written = false;
+            err = 0;
         }
-        if (ok && !file.Commit(&err)) {
-            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
-            return false;
-        }
+        if (!written)
+            outcome = WriterFailed;
+        else if (!file.Commit(&err))
+            outcome = CommitFailed;
+        else
+            outcome = Written;
+        // A failed save leaves the previous file as it was and no temporary file.
+        if (outcome != Written)
+            file.Abort();
     }
-    if (!ok) {
-        report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));
+    const bool renames = type == PathType::Dbase || type == PathType::MergeData;
+    if (outcome != Written) {
+        if (renames)  // fields renamed before the failure keep their new names
+            UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+        const bool archive = type == PathType::Native && nativeFormat == FormatVersion1;
+        if (outcome == CommitFailed || archive)
+            report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
+        else
+            report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));
         return false;
     }
     SetModifiedFlag(false);
@@ -220,7 +289,8 @@ bool CTavirDoc::DoSave(const std::optional<std::string> &path)
 bool CTavirDoc::OnFileSave()
 {
     const std::string &path = GetPathName();
-    if (!path.empty() && ::access(path.c_str(), R_OK | W_OK) == 0)
+    int err = 0;
+    if (!path.empty() && ::access(path.c_str(), R_OK) == 0 && IsWritableFile(path, &err))
         return DoSave(path);
     return DoSave(std::nullopt);
 }

@@ -11,6 +11,8 @@
 
 #include "formats/CDocument.h"
 #include "formats/PrintSettings.h"
+#include "formats/settings.h"
+#include "platform/codepage.h"
 #include "store/PersonList.h"
 #include "store/SortKey.h"
 
@@ -58,6 +60,13 @@ public:
     // The last failure's message (UTF-8), empty after a success.
     const std::string &LastError() const { return lastError_; }
 
+    // The OEM code page of dBASE and SDF files: the one set here, else the
+    // setting (read at each open and save).
+    void SetOemCodePage(OemCodePage cp) { oemOverride_ = cp; }
+    OemCodePage GetOemCodePage() const;
+    // The delimiters for reading SDF files: the ones set here, else the settings.
+    void SetSdfDelimiters(SdfDelimiters d) { sdfOverride_ = d; }
+
     PrintSettings printSettings;
     std::array<SortKey, SortKeyCount> sortKeys{};
     int fileFormat = FormatCurrent;
@@ -65,10 +74,21 @@ public:
 private:
     void report(unsigned stringId, const std::string &text);
     bool readNativeOrVersion1(int fd, const std::string &path);
-    bool writeByType(int fd, const std::string &path, int nativeFormat, int *err);
+    bool readByType(int fd, PathType type, const std::string &path);
+    bool writeByType(int fd, PathType type, int nativeFormat, int *err);
 
     std::unique_ptr<PersonList> database;
     std::string lastError_;
+    // The wait cursor while it is shown; messages reported meanwhile wait for its end.
+    struct WaitScope {
+        explicit WaitScope(CTavirDoc &d);
+        ~WaitScope();
+        CTavirDoc &doc;
+    };
+    bool deferReports_ = false;
+    unsigned pendingReport_ = 0;
+    std::optional<OemCodePage> oemOverride_;
+    std::optional<SdfDelimiters> sdfOverride_;
 };
 
 }  // namespace tavir

@@ -33,6 +33,25 @@ std::string followLinks(std::string path)
     return path;
 }
 
+std::string &writeDeviceForTesting()
+{
+    static std::string device;
+    return device;
+}
+
+// Makes the directory entry of a rename durable; a failure here is not the
+// save's (the file itself is on disk already).
+void syncDirectory(const std::string &file)
+{
+    size_t slash = file.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 mode_t currentUmask()
 {
     mode_t m = ::umask(0);
@@ -41,6 +60,22 @@ mode_t currentUmask()
 }
 
 }  // namespace
+
+bool IsWritableFile(const std::string &path, int *err)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), W_OK) != 0) {
+        *err = errno;
+        return false;
+    }
+    // A file without any write permission is read-only for everyone, the
+    // superuser included (whom access() lets through).
+    if ((st.st_mode & 0222) == 0) {
+        *err = EACCES;
+        return false;
+    }
+    return true;
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -56,9 +91,18 @@ bool AtomicFile::Create(const std::string &target, int *err)
             *err = EISDIR;
             return false;
         }
-        if (::access(target_.c_str(), W_OK) != 0) {
-            *err = errno;
+        if (!IsWritableFile(target_, err))
             return false;
+        if (!S_ISREG(st.st_mode)) {
+            // A device or pipe cannot be replaced by a renamed file (and must not
+            // be): it is written directly.
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd_ < 0) {
+                *err = errno;
+                return false;
+            }
+            direct_ = true;
+            return true;
         }
         targetExisted_ = true;
         targetMode_ = st.st_mode & 07777;
@@ -79,13 +123,37 @@ bool AtomicFile::Create(const std::string &target, int *err)
         return false;
     }
     temp_.assign(buf.data());
+    if (!writeDeviceForTesting().empty()) {
+        int dev = ::open(writeDeviceForTesting().c_str(), O_WRONLY | O_CLOEXEC);
+        if (dev >= 0) {
+            ::dup2(dev, fd_);
+            ::close(dev);
+            onTestDevice_ = true;
+        }
+    }
     return true;
+}
+
+void AtomicFile::SetWriteDeviceForTesting(const std::string &device)
+{
+    writeDeviceForTesting() = device;
 }
 
 bool AtomicFile::Commit(int *err)
 {
+    if (direct_) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            *err = errno;
+            return false;
+        }
+        return true;
+    }
     mode_t mode = targetExisted_ ? targetMode_ : (0666 & ~currentUmask());
-    if (::fchmod(fd_, mode) != 0 || ::fdatasync(fd_) != 0) {
+    // On a test device the mode goes to the temporary file by name, never to the device.
+    const int modeSet = onTestDevice_ ? ::chmod(temp_.c_str(), mode) : ::fchmod(fd_, mode);
+    if (modeSet != 0 || ::fdatasync(fd_) != 0) {
         *err = errno;
         Abort();
         return false;
@@ -99,6 +167,7 @@ bool AtomicFile::Commit(int *err)
         return false;
     }
     temp_.clear();
+    syncDirectory(target_);
     return true;
 }
 

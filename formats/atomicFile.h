@@ -5,6 +5,10 @@
 
 namespace tavir {
 
+// True when path exists and may be written; false with errno in *err. A file
+// without any write permission bit counts as read-only for every user.
+bool IsWritableFile(const std::string &path, int *err);
+
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -14,7 +18,9 @@ public:
 
     // Creates the temporary file in the target's directory (a symbolic link is
     // followed to its target). Fails with errno in *err when the target exists
-    // and may not be written, or the directory refuses the file.
+    // and may not be written, or the directory refuses the file. A target that
+    // exists and is not a regular file (a device, a pipe) is opened and written
+    // in place instead: it cannot keep a previous version.
     bool Create(const std::string &target, int *err);
     int fd() const { return fd_; }
     // Flushes to disk, gives the file the target's permissions (new files: 0666
@@ -23,12 +29,18 @@ public:
     // Removes the temporary file.
     void Abort();
 
+    // Tests: while set, every file created writes to this device instead (for
+    // example one that fails each write with ENOSPC); empty turns it off.
+    static void SetWriteDeviceForTesting(const std::string &device);
+
 private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
+    bool onTestDevice_ = false;
+    bool direct_ = false;  // the target is not a regular file: written in place
 };
 
 }  // namespace tavir

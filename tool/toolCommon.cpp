@@ -70,9 +70,16 @@ long ParseNumber(const std::string &text, const std::string &what, long min, lon
     return v;
 }
 
-std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &)
+std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args)
 {
     auto doc = std::make_unique<CTavirDoc>();
+    // The tool does not depend on the user's settings: its options and their
+    // defaults decide the code page and the delimiters.
+    doc->SetOemCodePage(args.number("--oem", 850, 437, 850) == 437 ? OemCodePage::Cp437 : OemCodePage::Cp850);
+    SdfDelimiters d;
+    d.field = static_cast<char>(args.number("--field-delimiter", 44, 0, 255));
+    d.data = static_cast<char>(args.number("--data-delimiter", 34, 0, 255));
+    doc->SetSdfDelimiters(d);
     if (!doc->OnOpenDocument(path))
         throw FileFailure(doc->LastError());
     return doc;

@@ -58,7 +58,8 @@ long ParseNumber(const std::string &text, const std::string &what, long min, lon
 // throws FileFailure with the document's message.
 std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args);
 // Writes the document to out with the save dispatch: by out's extension, else
-// native (version 1 when forced or when the file was read as version 1).
+// native (version 1 when forced or when the file was read as version 1). dBASE
+// and SDF files are written in the code page the document was opened with.
 void SaveDocument(CTavirDoc &doc, const std::string &out, bool version1);
 
 }  // namespace tavir::tool

@@ -1,0 +1,78 @@
+#pragma once
+// Byte tables for converting whole values between the Windows and an OEM code
+// page. Both code pages keep ASCII as it is, so only the bytes with the high bit
+// set are looked up.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/codepage.h"
+
+namespace tavir {
+
+class ByteTable {
+public:
+    enum Direction { OemToAnsi, AnsiToOem };
+    ByteTable(OemCodePage cp, Direction d)
+    {
+        for (int c = 0; c < 256; ++c)
+            table_[c] = d == OemToAnsi ? OemToAnsiChar(static_cast<unsigned char>(c), cp)
+                                       : AnsiToOemChar(static_cast<unsigned char>(c), cp);
+        asciiSame_ = true;
+        for (int c = 0; c < 0x80; ++c)
+            asciiSame_ = asciiSame_ && table_[c] == c;
+    }
+    // Changes one entry (a byte above 0x7F).
+    void set(unsigned char from, unsigned char to) { table_[from] = to; }
+    unsigned char operator[](unsigned char c) const { return table_[c]; }
+
+    // Converts n bytes from src to dst (which may be src).
+    void convert(const unsigned char *src, size_t n, char *dst) const
+    {
+        const unsigned char *t = table_.data();
+        size_t k = 0;
+        if (asciiSame_) {
+            // Eight bytes are copied at once; then those with the high bit set are
+            // looked up, one by one through the bits of the mask.
+            for (; k + 8 <= n; k += 8) {
+                uint64_t w;
+                std::memcpy(&w, src + k, 8);
+                uint64_t high = w & 0x8080808080808080ull;
+                std::memcpy(dst + k, &w, 8);
+                while (high != 0) {
+                    const size_t at = k + static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                    dst[at] = static_cast<char>(t[src[at]]);
+                    high &= high - 1;
+                }
+            }
+        }
+        for (; k < n; ++k)
+            dst[k] = static_cast<char>(t[src[k]]);
+    }
+
+private:
+    std::array<unsigned char, 256> table_{};
+    bool asciiSame_ = false;
+};
+
+// The length of p[0..n) without its trailing spaces.
+inline size_t LengthWithoutTrailingSpaces(const unsigned char *p, size_t n)
+{
+    static constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        if (w != kSpaces) {
+            // The highest byte that is not a space (little-endian: the last one).
+            const uint64_t other = w ^ kSpaces;
+            return n - 8 + static_cast<size_t>(63 - __builtin_clzll(other)) / 8 + 1;
+        }
+        n -= 8;
+    }
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+}  // namespace tavir

@@ -1,0 +1,330 @@
+#include "formats/sdf.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cerrno>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+#include "formats/oemText.h"
+#include "platform/clock.h"
+
+namespace tavir {
+namespace {
+
+constexpr int kEnd = 256;  // the end marker: the end of the file or the byte 0xFF
+constexpr int kCr = 13;
+constexpr int kLf = 10;
+constexpr int kTab = 9;
+
+// The file's bytes one at a time. After the end marker every further byte is
+// the end marker too.
+class ByteSource {
+public:
+    explicit ByteSource(int fd) : fd_(fd), buffer_(1 << 16) {}
+
+    int next()
+    {
+        if (pos_ < len_) {
+            const unsigned char c = buffer_[pos_++];
+            if (c != sdf::EndByte)
+                return c;
+            ended_ = true;
+            pos_ = len_;
+            return kEnd;
+        }
+        return refill();
+    }
+    int error() const { return error_; }
+    // The bytes buffered after the current one, for scanning runs of them.
+    const unsigned char *window(size_t &n) const
+    {
+        n = len_ - pos_;
+        return buffer_.data() + pos_;
+    }
+    void advance(size_t n) { pos_ += n; }
+
+private:
+    int refill()
+    {
+        while (!ended_) {
+            ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    error_ = errno;
+                ended_ = true;
+                break;
+            }
+            pos_ = 0;
+            len_ = static_cast<size_t>(n);
+            return next();
+        }
+        pos_ = len_ = 0;
+        return kEnd;
+    }
+
+    int fd_;
+    std::vector<unsigned char> buffer_;
+    size_t pos_ = 0;
+    size_t len_ = 0;
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+// The bytes that the value rules look at; all others are simply stored.
+class SpecialBytes {
+public:
+    explicit SpecialBytes(std::initializer_list<int> bytes)
+    {
+        size_t k = 0;
+        for (int b : bytes) {
+            special_[static_cast<size_t>(b)] = true;
+            splat_[k++] = Vec16{} + static_cast<unsigned char>(b);
+        }
+    }
+
+    // The number of bytes at the start of p[0..n) that are not special.
+    size_t ordinaryRun(const unsigned char *p, size_t n) const
+    {
+        size_t k = 0;
+        // Sixteen bytes at a time compared with every special byte at once.
+        while (k + 16 <= n) {
+            Vec16 v;
+            std::memcpy(&v, p + k, 16);
+            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) |
+                        (v == splat_[4]) | (v == splat_[5]);
+            uint64_t half[2];
+            std::memcpy(half, &hit, 16);
+            // A hit is a byte of 0xFF: the first one's place is its lowest set bit / 8.
+            if (half[0] != 0)
+                return k + static_cast<size_t>(__builtin_ctzll(half[0])) / 8;
+            if (half[1] != 0)
+                return k + 8 + static_cast<size_t>(__builtin_ctzll(half[1])) / 8;
+            k += 16;
+        }
+        while (k < n && !special_[p[k]])
+            ++k;
+        return k;
+    }
+
+private:
+    typedef unsigned char Vec16 __attribute__((vector_size(16)));
+    static constexpr size_t kCount = 6;
+    std::array<bool, 256> special_{};
+    Vec16 splat_[kCount] = {};
+};
+
+// The values of the record being read, packed back to back in field order.
+class RecordValues {
+public:
+    void clear()
+    {
+        size_ = 0;
+        filled_ = 0;
+    }
+    // Where the next value is built: room for a whole value (with its TAB
+    // spaces) is always there.
+    unsigned char *tail() { return data_.data() + size_; }
+    // Keeps the value built at tail() as the value of field index (a later index
+    // than any kept so far), without its trailing spaces.
+    void keep(int index, size_t len)
+    {
+        const unsigned char *v = tail();
+        while (len > 0 && v[len - 1] == ' ')
+            --len;
+        padTo(index);
+        size_ += len;
+        ends_[filled_++] = static_cast<uint16_t>(size_);
+    }
+    // A record of exactly count values (empty ones added, later ones dropped).
+    std::unique_ptr<Person> make(int count, int32_t changeTime)
+    {
+        padTo(count);
+        auto p = Person::MakeEmpty();
+        const size_t size = count == 0 ? 0 : ends_[count - 1];
+        p->SetPackedValues(std::string_view(reinterpret_cast<const char *>(data_.data()), size), ends_.data(), count);
+        p->SetChangeTime(changeTime);
+        return p;
+    }
+
+private:
+    void padTo(int index)
+    {
+        while (filled_ < index)
+            ends_[filled_++] = static_cast<uint16_t>(size_);
+    }
+
+    // MaxFields kept values of at most MaxValueBytes, and the one being built.
+    std::array<unsigned char, (MaxFields + 1) * (sdf::MaxValueBytes + 2)> data_;
+    size_t size_ = 0;
+    std::array<uint16_t, MaxFields> ends_{};
+    int filled_ = 0;
+};
+
+// The reading follows the program's byte rules step by step; the labels name the steps.
+void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
+{
+    const ByteTable toAnsi(cp, ByteTable::OemToAnsi);
+    const int F = static_cast<unsigned char>(db.GetFieldDelimiter());
+    const int Q = static_cast<unsigned char>(db.GetDataDelimiter());
+    const SpecialBytes specials({F, Q, kCr, kLf, kTab, sdf::EndByte});
+    const int32_t now = CurrentTime();
+
+    RecordValues values;
+    unsigned char *buf = nullptr;
+    int fixedCount = -1;  // the field count, fixed by the first record with values
+    int fieldIndex = 0;
+    bool inQuotes = false;
+    int len = 0;
+    RecordPosition last;
+    int c = src.next();
+
+recordStart:
+    values.clear();
+    fieldIndex = 0;
+fieldStart:
+    inQuotes = false;
+skipping:
+    if (c == Q)
+        inQuotes = true;
+    if (c == kEnd)
+        goto recordEnd;
+    if ((c == F && !inQuotes) || c == Q || c == kCr || (c == kLf && fieldIndex == 0)) {
+        c = src.next();
+        if (inQuotes && c == Q) {
+            c = src.next();
+            if (c == Q)
+                goto value;  // the value starts with a literal data delimiter
+            if (c == kCr)
+                c = src.next();
+            inQuotes = false;
+            ++fieldIndex;  // an empty quoted value
+            goto afterField;
+        }
+        goto skipping;
+    }
+value:
+    buf = values.tail();
+    len = 0;
+    if (c != kCr)
+        buf[len++] = static_cast<unsigned char>(c);
+    for (;;) {
+        size_t avail = 0;
+        const unsigned char *run = src.window(avail);
+        size_t k = specials.ordinaryRun(run, avail);
+        if (k > 0) {
+            const size_t take = std::min(k, static_cast<size_t>(sdf::MaxValueBytes - len));
+            std::memcpy(buf + len, run, take);
+            len += static_cast<int>(take);
+            src.advance(k);
+        }
+        c = src.next();
+        if (c == kTab && len <= sdf::TabRoom)
+            for (int k = 0; k < sdf::TabSpaces; ++k)
+                buf[len++] = ' ';
+        if (inQuotes && c == Q) {
+            c = src.next();
+            if (c != Q)
+                break;  // the closing delimiter; a doubled one is kept as one
+        } else if ((c == F && !inQuotes) || c == kLf || c == kEnd) {
+            break;
+        }
+        if (c != kCr && len < sdf::MaxValueBytes)
+            buf[len++] = static_cast<unsigned char>(c);
+    }
+    // value end
+    if (fieldIndex < MaxFields) {
+        toAnsi.convert(buf, static_cast<size_t>(len), reinterpret_cast<char *>(buf));
+        values.keep(fieldIndex, static_cast<size_t>(len));
+        ++fieldIndex;
+    }
+    if (c == kEnd || c == kLf)
+        goto recordEnd;
+    if (inQuotes && c != F)
+        while (c != F && c != kLf && c != kEnd)
+            c = src.next();  // text between a closing delimiter and the next field is dropped
+afterField:
+    if (c == kEnd || c == kLf)
+        goto recordEnd;
+    goto fieldStart;
+
+recordEnd:
+    if (fixedCount < 0 && fieldIndex > 0)
+        fixedCount = fieldIndex < MaxFields ? fieldIndex : MaxFields;
+    last = db.InsertRecordAfter(last, values.make(fixedCount < 0 ? 0 : fixedCount, now));
+    c = src.next();
+    if (c != kEnd && db.GetRecordCount() < MaxRecords)
+        goto recordStart;
+
+    for (int k = 1; k <= fixedCount; ++k)
+        db.SetFieldName(k - 1, std::to_string(k) + ".");
+}
+
+}  // namespace
+
+bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError)
+{
+    ByteSource src(fd);
+    bool ok = true;
+    try {
+        readRecords(src, db, cp);
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    // A read error is not an end of the file: the database would be cut short.
+    if (src.error() != 0)
+        ok = false;
+    if (fileError)
+        *fileError = src.error();
+    return ok;
+}
+
+bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp)
+{
+    try {
+        const ByteTable toOem(cp, ByteTable::AnsiToOem);
+        const char F = db.GetFieldDelimiter();
+        const char Q = db.GetDataDelimiter();
+        const int n = db.GetFieldCount();
+        // The longest line: every value all delimiters (doubled), with its own
+        // two delimiters and a field delimiter, then CR LF.
+        std::vector<char> line(static_cast<size_t>(n) * (2 * MaxValueLength + 3) + 2);
+        for (RecordPosition pos = db.GetHeadPosition(); pos && out.ok();) {
+            const Person &p = db.GetNext(pos);
+            char *o = line.data();
+            for (int i = 0; i < n; ++i) {
+                if (i > 0)
+                    *o++ = F;
+                *o++ = Q;
+                const std::string_view v = i < p.GetValueCount() ? p.Value(i) : std::string_view();
+                toOem.convert(reinterpret_cast<const unsigned char *>(v.data()), v.size(), o);
+                if (std::memchr(o, Q, v.size()) == nullptr) {
+                    o += v.size();
+                } else {
+                    // Rare: double every data delimiter, working from the end backwards.
+                    const size_t quotes = static_cast<size_t>(std::count(o, o + v.size(), Q));
+                    char *from = o + v.size(), *to = from + quotes;
+                    while (from != o) {
+                        *--to = *--from;
+                        if (*from == Q)
+                            *--to = Q;
+                    }
+                    o += v.size() + quotes;
+                }
+                *o++ = Q;
+            }
+            *o++ = '\r';
+            *o++ = '\n';
+            out.write(line.data(), static_cast<size_t>(o - line.data()));
+        }
+        return out.flush();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+}  // namespace tavir

@@ -1,0 +1,33 @@
+#pragma once
+// Delimited text files: one record per line, values separated by the field
+// delimiter and optionally enclosed in the data delimiter (a data delimiter
+// inside a quoted value is doubled). No header line: the reader names the
+// fields "1.", "2.", ... Text in the file is in an OEM code page.
+#include <string>
+
+#include "formats/byteio.h"
+#include "platform/codepage.h"
+#include "store/PersonList.h"
+
+namespace tavir {
+
+namespace sdf {
+inline constexpr int MaxValueBytes = 254;   // bytes kept of one value
+inline constexpr int TabSpaces = 8;         // spaces put before a TAB
+inline constexpr int TabRoom = 245;         // the spaces are added only up to this length
+inline constexpr unsigned char EndByte = 0xFF;  // ends the reading like the end of the file
+}  // namespace sdf
+
+// Reads the file open on fd (from its current offset) into db with the
+// delimiters db holds (SetDelimiters). Every byte sequence gives a database: at
+// most MaxRecords records of at most MaxFields values, each record holding as
+// many values as the first record that has any. False only for a read error
+// (errno in *fileError) or a memory failure. REQUIRES: db has no fields and no
+// records. After a failure the caller discards db.
+bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError = nullptr);
+
+// Writes every record as one line of quoted values separated by db's field
+// delimiter, ended by CR LF. False on a file error (out.error()) or memory failure.
+bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp);
+
+}  // namespace tavir
