@@ -164,7 +164,12 @@ void CMainFrame::saveChoices()
 bool CMainFrame::OnClose()
 {
     saveChoices();
-    return CMDIFrameWnd::OnClose();
+    if (!CMDIFrameWnd::OnClose())
+        return false;
+    // The help window is a window of its own: it goes with the program.
+    if (CWinApp *app = AfxGetApp())
+        app->WinHelp(HELP_QUIT, 0);
+    return true;
 }
 
 void CMainFrame::onStartDialog()

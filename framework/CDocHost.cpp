@@ -32,7 +32,7 @@ std::vector<CMDIChildWnd *> CDocHost::Frames() const
 {
     std::vector<CMDIChildWnd *> frames;
     for (CView *v : views_)
-        if (CMDIChildWnd *f = v->GetParentFrame())
+        if (CMDIChildWnd *f = v->GetParentFrame(); f && !f->IsClosing())
             if (std::find(frames.begin(), frames.end(), f) == frames.end())
                 frames.push_back(f);
     return frames;

@@ -22,7 +22,9 @@ void CMDIChildWnd::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    closing_ = true;
     QMdiSubWindow::closeEvent(event);
+    host_->UpdateFrameTitles();
 }
 
 }  // namespace tavir

@@ -20,6 +20,8 @@ public:
 
     CView *GetActiveView() const { return view_; }
     CDocHost *GetDocHost() const { return host_; }
+    // True once the window agreed to close (it is deleted a moment later).
+    bool IsClosing() const { return closing_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -27,6 +29,7 @@ protected:
 private:
     CDocHost *host_;
     CView *view_;
+    bool closing_ = false;
 };
 
 }  // namespace tavir

@@ -113,7 +113,8 @@ void ControlsTest::buttonPaintsImageOfItsState()
     other->move(100, 0);
     QVERIFY(b->AutoLoad());
     parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    parent.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&parent));
     other->setFocus();
     QCOMPARE(b->CurrentBitmap().cacheKey(), b->Bitmap(0).cacheKey());
     b->setFocus();

@@ -23,6 +23,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
 #include "resources/commandIds.h"
+#include "resources/menus.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -60,6 +61,29 @@ protected:
     }
 };
 
+// A view that records every command of the accelerator table that reaches it.
+class RecordingView : public CMinimalView {
+public:
+    explicit RecordingView(CDocHost &h) : CMinimalView(h)
+    {
+        for (const AcceleratorDef &a : res::Accelerators2)
+            if (a.id != cmd::FileNew && a.id != cmd::FileOpen && a.id != cmd::ContextHelp && a.id != cmd::Help)
+                OnCommand(a.id, [this, id = a.id] { received << id; });
+    }
+    QList<unsigned> received;
+};
+
+// The application with help requests recorded instead of shown.
+class HelpRecordingApp : public CTavirApp {
+public:
+    QList<unsigned long> contexts;
+    void WinHelp(unsigned command, unsigned long data) override
+    {
+        if (command == HELP_CONTEXT)
+            contexts << data;
+    }
+};
+
 }  // namespace
 
 class MainFrameTest : public QObject {
@@ -89,6 +113,10 @@ private slots:
     void droppedFilesAreOpened();
     void settingsOkRefreshesRegisteredViews();
     void atMostFiftyOneViewsAreRegistered();
+    void acceleratorsReachTheView_data();
+    void acceleratorsReachTheView();
+    void windowMenuCommands();
+    void helpModeShowsTopicOfClickedButton();
 
 private:
     bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n");
@@ -500,6 +528,112 @@ void MainFrameTest::atMostFiftyOneViewsAreRegistered()
     QCOMPARE(frame()->viewWindowCount, 51);
     QCOMPARE(int(frame()->viewWindows.size()), 51);
     QCOMPARE(frame()->viewWindows.back().data(), widgets[50].get());
+}
+
+void MainFrameTest::acceleratorsReachTheView_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<unsigned>("id");
+    QTest::newRow("F2 save") << int(Qt::Key_F2) << int(Qt::NoModifier) << 57603u;
+    QTest::newRow("Ctrl+F2 save") << int(Qt::Key_F2) << int(Qt::ControlModifier) << 57603u;
+    QTest::newRow("Ctrl+S save as") << int(Qt::Key_S) << int(Qt::ControlModifier) << 57604u;
+    QTest::newRow("Ctrl+D delete") << int(Qt::Key_D) << int(Qt::ControlModifier) << 32772u;
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << 57642u;
+    QTest::newRow("F9 switch view") << int(Qt::Key_F9) << int(Qt::NoModifier) << 32802u;
+    QTest::newRow("Ctrl+F fields") << int(Qt::Key_F) << int(Qt::ControlModifier) << 32791u;
+    QTest::newRow("Ctrl+Shift+C CD player") << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << 32812u;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 32805u;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << 32801u;
+    QTest::newRow("Ctrl+PageDown next") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 32788u;
+    QTest::newRow("Ctrl+Home first") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 32786u;
+}
+
+void MainFrameTest::acceleratorsReachTheView()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(unsigned, id);
+    RecordingView *view = nullptr;
+    CTavirApp::SetViewFactory([&](CDocHost &h) -> CView * {
+        view = new RecordingView(h);
+        return view;
+    });
+    QVERIFY(start());
+    QVERIFY(app_->OnFileNew());
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    frame()->OnIdleUpdate();
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(view->received, QList<unsigned>({id}));
+}
+
+void MainFrameTest::windowMenuCommands()
+{
+    QVERIFY(start());
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    QVERIFY(frame()->SendCommand(cmd::WindowNew));
+    QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 2);
+    QStringList titles;
+    for (QMdiSubWindow *w : windows)
+        titles << w->windowTitle();
+    QCOMPARE(titles, QStringList({"Unbenannt:1[*]", "Unbenannt:2[*]"}));
+    // The window list follows the four window commands.
+    QMenu *windowMenu = nullptr;
+    for (QAction *a : frame()->MenuBarWidget()->actions())
+        if (a->text() == QLatin1String("&Fenster"))
+            windowMenu = a->menu();
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QStringList items;
+    for (QAction *a : windowMenu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, QStringList({"Neues &Fenster", "&Überlappend", "&Nebeneinander", "&Symbole anordnen", "-",
+                                 "&1 Unbenannt:1", "&2 Unbenannt:2"}));
+    QVERIFY(frame()->SendCommand(cmd::WindowTile));
+    const QRect a = windows[0]->geometry(), b = windows[1]->geometry();
+    QVERIFY(!a.intersects(b));
+    QVERIFY(frame()->SendCommand(cmd::WindowCascade));
+    QVERIFY(windows[0]->geometry().intersects(windows[1]->geometry()));
+    windows[0]->showMinimized();
+    windows[1]->showMinimized();
+    QVERIFY(frame()->SendCommand(cmd::WindowArrange));
+    const int bottom = frame()->MdiArea()->viewport()->height();
+    QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
+    QCOMPARE(windows[1]->geometry().left(), windows[0]->geometry().right() + 1);
+    // Closing one of two windows of a changed database asks nothing; the last one asks.
+    host->Document().SetModifiedFlag();
+    MessageRecorder messages;
+    windows[0]->close();
+    QVERIFY(messages.messages.isEmpty());
+    windows[1]->close();
+    QCOMPARE(messages.messages.size(), 1);
+    QCOMPARE(frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
+}
+
+void MainFrameTest::helpModeShowsTopicOfClickedButton()
+{
+    config_->WriteIni("[Settings]\nShowTitle=0\n");
+    auto *app = new HelpRecordingApp;
+    app_ = app;
+    QVERIFY(app_->InitInstance());
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(frame()->InHelpMode());
+    QCOMPARE(frame()->PaneText(0), QStringLiteral("Wählen Sie ein Objekt aus, zu dem Hilfe angezeigt werden soll."));
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    QWidget *openButton = frame()->ToolBar()->widgetForAction(frame()->ToolBarAction(cmd::FileOpen));
+    QTest::mouseClick(openButton, Qt::LeftButton);
+    QVERIFY(!frame()->InHelpMode());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(app->contexts, QList<unsigned long>({HelpCommandBase + cmd::FileOpen}));
+    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());  // the command itself did not run
+    // F1 asks for the help of the current situation: the main window.
+    QTest::keyClick(frame(), Qt::Key_F1);
+    QCOMPARE(app->contexts.back(), HelpResourceBase + 2);
 }
 
 QTEST_MAIN(MainFrameTest)
