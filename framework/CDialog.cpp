@@ -1,5 +1,6 @@
 #include "framework/CDialog.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "framework/AfxMessageBox.h"
@@ -73,6 +74,19 @@ void CDialog::OnHelp()
 void CDialog::ConnectHelpButton(QPushButton *button)
 {
     connect(button, &QPushButton::clicked, this, [this] { OnHelp(); });
+}
+
+}  // namespace tavir
+
+namespace tavir {
+
+void CDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace tavir

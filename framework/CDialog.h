@@ -42,8 +42,10 @@ protected:
     virtual void OnCancel();
     // The help button: the dialog's help topic (context HelpResourceBase + templateId).
     virtual void OnHelp();
-    // Makes button id the help button.
+    // Makes button the help button.
     void ConnectHelpButton(QPushButton *button);
+    // F1 shows the dialog's help, as its help button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     unsigned templateId_;

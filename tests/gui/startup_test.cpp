@@ -10,7 +10,10 @@
 #include "app/CMainFrame.h"
 #include "app/CStartDialog.h"
 #include "app/CTavirApp.h"
+#include "app/CAppFileDialog.h"
+#include "app/CScaledBitmapButton.h"
 #include "app/CTitleWindow.h"
+#include "dialogs/CFieldsDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/tickCount.h"
@@ -37,6 +40,8 @@ private slots:
     void unreadableCommandLineFileIsReportedAndProgramRuns();
     void fileTypeEntryIsWrittenOnlyWhenMissing_data();
     void fileTypeEntryIsWrittenOnlyWhenMissing();
+    void startDialogChoiceRunsItsCommand_data();
+    void startDialogChoiceRunsItsCommand();
 
 private:
     // Starts the program with the given settings text and command line.
@@ -317,6 +322,44 @@ void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing()
         QCOMPARE(QString::fromStdString(entry), QCoreApplication::applicationFilePath() + " ^.tvx");
     else
         QCOMPARE(entry, std::string("/usr/bin/other ^.tvx"));
+}
+
+void StartupTest::startDialogChoiceRunsItsCommand_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("next");  // the dialog that follows
+    QTest::addColumn<int>("windows");
+    QTest::newRow("new: field dialog on a maximised window") << 1063 << "fields" << 1;
+    QTest::newRow("open: the open dialog") << 1064 << "open" << 0;
+    QTest::newRow("cancel: empty frame") << 2 << "" << 0;
+}
+
+void StartupTest::startDialogChoiceRunsItsCommand()
+{
+    QFETCH(int, button);
+    QFETCH(QString, next);
+    QFETCH(int, windows);
+    QVERIFY(start(QByteArray()));
+    QString seen;
+    WhenModal<CStartDialog>([&](CStartDialog *d) {
+        WhenModal<CFieldsDialog>([&](CFieldsDialog *f) {
+            seen = "fields";
+            f->accept();
+        });
+        WhenModal<CAppFileDialog>([&](CAppFileDialog *f) {
+            seen = "open";
+            QCOMPARE(f->windowTitle(), QStringLiteral("Datei öffnen"));
+            f->reject();
+        });
+        QTest::mouseClick(d->Button(button), Qt::LeftButton);
+    });
+    now_ += 2501;
+    app_->OnIdle(0);
+    if (!next.isEmpty())
+        QTRY_COMPARE(seen, next);
+    QCOMPARE(int(app_->MainFrame()->MdiArea()->subWindowList().size()), windows);
+    if (windows)
+        QVERIFY(app_->MainFrame()->MDIGetActive()->isMaximized());
 }
 
 QTEST_MAIN(StartupTest)
