@@ -9,6 +9,12 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia Test)
 set(CMAKE_AUTOMOC ON)
 
 tavir_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# The status bar's caps-lock and num-lock indicators ask the X server (XKB).
+find_package(X11)
+if(X11_FOUND)
+  target_link_libraries(tavir_framework PRIVATE X11::X11)
+  target_compile_definitions(tavir_framework PRIVATE TAVIR_HAVE_X11)
+endif()
 
 set(_gui_src)
 foreach(_dir app views dialogs print dialer media)
