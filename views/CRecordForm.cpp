@@ -11,13 +11,13 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "app/CScaledBitmapButton.h"
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
 #include "resources/strings/stringTable.h"
-#include "views/navigationButton.h"
 #include "views/recordStatus.h"
-#include "views/viewCommands.h"
+#include "resources/commandIds.h"
 
 namespace tavir {
 
@@ -43,8 +43,8 @@ QRect toQRect(const LayoutRect &r)
 
 // The picture names of the four navigation buttons, in button order.
 const char *const ButtonPictures[NavigationButtonCount] = {"BUTSTART", "BUTLEFT", "BUTRIGHT", "BUTEND"};
-const int ButtonCommands[NavigationButtonCount] = {viewcmd::FirstRecord, viewcmd::PreviousRecord,
-                                                   viewcmd::NextRecord, viewcmd::LastRecord};
+const unsigned ButtonCommands[NavigationButtonCount] = {cmd::FirstRecord, cmd::PreviousRecord,
+                                                   cmd::NextRecord, cmd::LastRecord};
 
 }  // namespace
 
@@ -94,10 +94,14 @@ void CRecordForm::createControls()
     fieldFrame_ = makeFrame(FieldFrameId);
     navigationFrame_ = makeFrame(NavigationFrameId);
     for (int i = 0; i < NavigationButtonCount; ++i) {
-        auto *button = new NavigationButton(QString::fromLatin1(ButtonPictures[i]), this);
+        auto *button = new CScaledBitmapButton(QString(), this);
+        const QString base = QString::fromLatin1(ButtonPictures[i]);
+        button->LoadBitmaps(base + 'U', base + 'D', base + 'F', base + 'X');
+        button->setObjectName(base);
+        button->setAutoDefault(false);
         button->setProperty("controlId", ButtonCommands[i]);
         button->installEventFilter(this);
-        const int command = ButtonCommands[i];
+        const unsigned command = ButtonCommands[i];
         connect(button, &QAbstractButton::clicked, this, [this, command] { host_.runCommand(command); });
         buttons_[i] = button;
     }
@@ -358,16 +362,16 @@ void CRecordForm::lastRecord()
     refreshRecord();
 }
 
-bool CRecordForm::navigate(int commandId)
+bool CRecordForm::navigate(unsigned commandId)
 {
     switch (commandId) {
-    case viewcmd::FirstRecord: firstRecord(); return true;
-    case viewcmd::PreviousRecord: previousRecord(); return true;
-    case viewcmd::NextRecord: nextRecord(); return true;
-    case viewcmd::LastRecord: lastRecord(); return true;
-    case viewcmd::LineUp: scrollFields(FieldScroll::LineUp); return true;
-    case viewcmd::LineDown: scrollFields(FieldScroll::LineDown); return true;
-    case viewcmd::KeypadPlus: typePlus(); return true;
+    case cmd::FirstRecord: firstRecord(); return true;
+    case cmd::PreviousRecord: previousRecord(); return true;
+    case cmd::NextRecord: nextRecord(); return true;
+    case cmd::LastRecord: lastRecord(); return true;
+    case cmd::LineUp: scrollFields(FieldScroll::LineUp); return true;
+    case cmd::LineDown: scrollFields(FieldScroll::LineDown); return true;
+    case cmd::PlusKey: typePlus(); return true;
     default: return false;
     }
 }
@@ -524,7 +528,7 @@ bool CRecordForm::keyFilter(QKeyEvent &key, bool shortcutOverride)
 {
     if (store().GetRecordCount() == 0 || host_.inContextHelpMode())
         return false;
-    if (const int command = host_.acceleratorCommand(key)) {
+    if (const unsigned command = host_.acceleratorCommand(key)) {
         // The program's accelerators win over the edit boxes' own keys (Ctrl+C
         // copies the record, Up and Down scroll the fields): claim the key from
         // the shortcut system and run the command when the key press arrives.

@@ -48,7 +48,7 @@ public:
     void activate(bool) override { refreshRecord(); }
     void relayout() override { layout(); }
     void commitPendingEdit() override { commitFocusedEdit(); }
-    bool navigate(int commandId) override;
+    bool navigate(unsigned commandId) override;
     bool preTranslateKey(QKeyEvent &key) override;
     int focusedField() const override;
 

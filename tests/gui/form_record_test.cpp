@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "views/CRecordForm.h"
-#include "views/viewCommands.h"
+#include "resources/commandIds.h"
 
 using namespace tavir;
 
@@ -44,26 +44,26 @@ public:
     ViewCursor &cursor() override { return cursorState; }
     DocumentObserver *self() override { return this; }
     void setStatusText(const QString &text) override { status = text; }
-    int acceleratorCommand(const QKeyEvent &key) const override
+    unsigned acceleratorCommand(const QKeyEvent &key) const override
     {
         const auto mods = key.modifiers() & ~Qt::KeypadModifier;
         if (mods == Qt::ControlModifier && key.key() == Qt::Key_C)
-            return viewcmd::Copy;
+            return cmd::EditCopy;
         if (mods == Qt::ControlModifier && key.key() == Qt::Key_Home)
-            return viewcmd::FirstRecord;
+            return cmd::FirstRecord;
         if (mods == Qt::ControlModifier && key.key() == Qt::Key_End)
-            return viewcmd::LastRecord;
+            return cmd::LastRecord;
         if (mods == Qt::ControlModifier && key.key() == Qt::Key_PageDown)
-            return viewcmd::NextRecord;
+            return cmd::NextRecord;
         if (mods == Qt::NoModifier && key.key() == Qt::Key_Up)
-            return viewcmd::LineUp;
+            return cmd::LineUp;
         if (mods == Qt::NoModifier && key.key() == Qt::Key_Down)
-            return viewcmd::LineDown;
+            return cmd::LineDown;
         if (key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier))
-            return viewcmd::KeypadPlus;
+            return cmd::PlusKey;
         return 0;
     }
-    void runCommand(int id) override
+    void runCommand(unsigned id) override
     {
         commands.push_back(id);
         form->navigate(id);
@@ -84,7 +84,7 @@ public:
     CRecordForm *form = nullptr;
     ViewCursor cursorState;
     QString status;
-    QList<int> commands;
+    QList<unsigned> commands;
     QList<long> hints;
     QList<long> lHints;
 };
@@ -414,26 +414,26 @@ void FormRecordTest::acceleratorsWinOverTheEditBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("command");
-    QTest::newRow("Ctrl+C copies the record") << int(Qt::Key_C) << int(Qt::ControlModifier) << viewcmd::Copy;
-    QTest::newRow("Down scrolls the fields") << int(Qt::Key_Down) << int(Qt::NoModifier) << viewcmd::LineDown;
-    QTest::newRow("Ctrl+PageDown next record") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << viewcmd::NextRecord;
+    QTest::addColumn<unsigned>("command");
+    QTest::newRow("Ctrl+C copies the record") << int(Qt::Key_C) << int(Qt::ControlModifier) << cmd::EditCopy;
+    QTest::newRow("Down scrolls the fields") << int(Qt::Key_Down) << int(Qt::NoModifier) << cmd::LineDown;
+    QTest::newRow("Ctrl+PageDown next record") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << cmd::NextRecord;
 }
 
 void FormRecordTest::acceleratorsWinOverTheEditBox()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(int, command);
+    QFETCH(unsigned, command);
     auto doc = makeDoc(12, 2);
     auto host = openForm(*doc, 16);
     QLineEdit *edit = host->form->editBox(0);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(host->commands, QList<int>{command});
+    QCOMPARE(host->commands, QList<unsigned>{command});
     // The edit box did not act on the key itself.
-    QVERIFY(edit->hasSelectedText() || command != viewcmd::Copy);
+    QVERIFY(edit->hasSelectedText() || command != cmd::EditCopy);
 }
 
 void FormRecordTest::keypadPlusTypesAPlus()
@@ -444,7 +444,7 @@ void FormRecordTest::keypadPlusTypesAPlus()
     edit->setFocus();
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_Plus, Qt::KeypadModifier);
-    QCOMPARE(host->commands, QList<int>{viewcmd::KeypadPlus});
+    QCOMPARE(host->commands, QList<unsigned>{cmd::PlusKey});
     QCOMPARE(value(*doc, 1, 2), QString("r1f2+"));
 }
 
@@ -509,7 +509,7 @@ void FormRecordTest::tooSmallWindowHidesRowsAndBar()
     for (int i = 0; i < f.rowCount(); ++i)
         QVERIFY(!f.editBox(i)->isVisible());
     // The navigation commands still work from the keyboard.
-    host->runCommand(viewcmd::LastRecord);
+    host->runCommand(cmd::LastRecord);
     QCOMPARE(host->cursorState.currentRecord, 2);
 }
 
