@@ -251,13 +251,14 @@ void CRecordForm::initialise()
     updating_ = false;
 }
 
-void CRecordForm::focusField(int field)
+bool CRecordForm::focusField(int field)
 {
     const int row = field - firstVisibleField_ - 1;
     if (row < 0 || row >= visibleRowCount() || !edits_[row] || !edits_[row]->isEnabled())
-        return;
+        return false;
     edits_[row]->setFocus(Qt::OtherFocusReason);
     edits_[row]->selectAll();
+    return true;
 }
 
 void CRecordForm::applyEnableRules()
@@ -478,7 +479,12 @@ void CRecordForm::commitFrom(QWidget *source)
 
 int CRecordForm::focusedField() const
 {
-    const int row = rowOf(QApplication::focusWidget());
+    return fieldOf(QApplication::focusWidget());
+}
+
+int CRecordForm::fieldOf(const QWidget *w) const
+{
+    const int row = rowOf(w);
     return row < 0 ? 0 : firstVisibleField_ + row + 1;
 }
 

@@ -51,6 +51,8 @@ public:
     bool navigate(unsigned commandId) override;
     bool preTranslateKey(QKeyEvent &key) override;
     int focusedField() const override;
+    // The 1-based field whose edit box is w, 0 when w is none of them.
+    int fieldOf(const QWidget *w) const;
 
     // Measures the form font and places every control for the current size.
     void layout();
@@ -65,6 +67,9 @@ public:
     void lastRecord();
     // Types a '+' into the focused edit box (the keypad '+' is an accelerator).
     void typePlus();
+    // Gives the focus to the edit box of field (1-based) when its row is shown;
+    // returns whether it did.
+    bool focusField(int field);
 
     // State and controls, for the view and for tests.
     int firstVisibleField() const { return firstVisibleField_; }
@@ -94,7 +99,6 @@ private:
     void showRowTexts();
     void commitFrom(QWidget *source);
     void onScrollAction(int action);
-    void focusField(int field);
     int rowOf(const QWidget *w) const;
     int visibleRowCount() const;
     PersonList &store() const;
