@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/CMainFrame.h"
+#include "app/CTavirApp.h"
 #include "formats/CTavirDoc.h"
 #include "framework/strings.h"
 
@@ -19,6 +21,9 @@ CMinimalView::CMinimalView(CDocHost &host, QWidget *parent) : CView(host, parent
 
 void CMinimalView::OnInitialUpdate()
 {
+    if (CTavirApp *app = TavirApp())
+        if (CMainFrame *frame = app->MainFrame())
+            frame->AddView(this);
     refresh();
 }
 
