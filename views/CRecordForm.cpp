@@ -25,7 +25,7 @@ namespace {
 
 const QColor LightGray(192, 192, 192);
 
-QString fromAnsi(const std::string &ansi)
+QString fromAnsi(std::string_view ansi)
 {
     return QString::fromStdString(AnsiToUtf8(ansi));
 }

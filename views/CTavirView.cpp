@@ -497,8 +497,13 @@ bool CTavirView::inContextHelpMode() const
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
     CView::resizeEvent(event);
-    // The presentation lays itself out on its own resize.
-    presentation_->widget()->setGeometry(rect());
+    // The presentation lays itself out on its own resize; the settings dialog's
+    // refresh sends a resize of the same size, after which it measures anew.
+    QWidget *w = presentation_->widget();
+    if (w->geometry() == rect())
+        presentation_->relayout();
+    else
+        w->setGeometry(rect());
     if (restorePending_ && restoreFocus())
         restorePending_ = false;
 }

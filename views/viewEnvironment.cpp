@@ -1,13 +1,16 @@
 #include "views/viewEnvironment.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
-#include <QStringList>
 #include <vector>
 
+#include "app/CAppFileDialog.h"
+#include "app/CMainFrame.h"
+#include "app/CTavirApp.h"
+#include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/logFont.h"
 #include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 
@@ -30,32 +33,21 @@ InsertFileDialog &insertDialog()
 int insertFilterIndex = 1;
 std::vector<QPointer<QWidget>> viewWindows;
 
-// "Name (*.x)|*.x|..." as Qt's name filters ("Name (*.x)").
-QStringList nameFilters(const QString &filter)
+CMainFrame *mainFrame()
 {
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i];
-    return out;
+    return qobject_cast<CMainFrame *>(AfxGetMainWnd());
 }
 
 std::optional<QString> realInsertDialog(int &filterIndex)
 {
-    QFileDialog dialog(AfxGetMainWnd(), LoadQString(327));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = nameFilters(LoadQString(ids::OpenFilter));
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(LoadQString(ids::NativeExtension));
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CAppFileDialog dlg(-2, LoadQString(ids::NativeExtension), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       LoadQString(ids::OpenFilter), AfxGetMainWnd());
+    dlg.setWindowTitle(LoadQString(327));
+    dlg.SetFilterIndex(static_cast<unsigned>(filterIndex));
+    if (dlg.DoModal() != IDOK)
         return std::nullopt;
-    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (filterIndex < 1)
-        filterIndex = 1;
-    return dialog.selectedFiles().front();
+    filterIndex = static_cast<int>(dlg.FilterIndex());
+    return dlg.GetPathName();
 }
 
 }  // namespace
@@ -65,9 +57,12 @@ ViewSettings CurrentViewSettings()
     if (settingsSource())
         return settingsSource()();
     ViewSettings s;
-    if (CWinApp *app = AfxGetApp()) {
-        s.standardView = app->GetProfileInt("Settings", "StandardView", 0);
-        s.threeD = app->GetProfileInt("Settings", "ThreeD", 1) != 0;
+    if (auto *app = qobject_cast<CTavirApp *>(AfxGetApp())) {
+        s.standardView = app->standardView;
+        s.threeD = app->threeD != 0;
+        s.formFont = FontFromLogFont(app->formFont);
+        s.gridFont = FontFromLogFont(app->gridFont);
+        return s;
     }
     s.formFont = QApplication::font();
     s.gridFont = QApplication::font();
@@ -81,16 +76,25 @@ void SetViewSettingsSource(std::function<ViewSettings()> source)
 
 int InsertFilterIndex()
 {
+    if (CMainFrame *frame = mainFrame())
+        return static_cast<int>(frame->insertFilterIndex);
     return insertFilterIndex;
 }
 
 void SetInsertFilterIndex(int index)
 {
+    if (CMainFrame *frame = mainFrame())
+        frame->insertFilterIndex = static_cast<unsigned>(index);
     insertFilterIndex = index;
 }
 
 bool RegisterViewWindow(QWidget *view)
 {
+    if (CMainFrame *frame = mainFrame()) {
+        const int before = frame->viewWindowCount;
+        frame->AddView(view);
+        return frame->viewWindowCount > before;
+    }
     if (static_cast<int>(viewWindows.size()) >= MaxViewWindows)
         return false;
     viewWindows.emplace_back(view);
@@ -99,6 +103,8 @@ bool RegisterViewWindow(QWidget *view)
 
 int RegisteredViewWindowCount()
 {
+    if (CMainFrame *frame = mainFrame())
+        return frame->viewWindowCount;
     return static_cast<int>(viewWindows.size());
 }
 

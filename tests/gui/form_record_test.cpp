@@ -132,7 +132,7 @@ void typeText(QWidget *w, const QString &text)
 
 QString value(CTavirDoc &doc, int record, int field)
 {
-    return QString::fromStdString(doc.Database().GetAt(doc.Database().FindIndex(record - 1)).Value(field - 1));
+    return QString::fromStdString(doc.Database().GetAt(doc.Database().FindIndex(record - 1)).GetValue(field - 1));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ QList<QStringList> numberedRows(int count, int fields)
 
 QString valueAt(const PersonList &db, int record, int field)
 {
-    return FromAnsi(db.GetAt(db.FindIndex(record - 1)).Value(field - 1));
+    return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
 }
 
 }  // namespace
