@@ -397,6 +397,10 @@ void CTavirView::OnInitialUpdate()
     else
         cursor_ = {};
     presentation_->initialise();
+    // The form put the focus into the current field's box; the window keeps it
+    // there when it becomes active.
+    if (form() && cursor_.currentField > 0)
+        savedField_ = cursor_.currentField;
 }
 
 // Another window added or removed records: the current record may be gone, or
