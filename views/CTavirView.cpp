@@ -111,8 +111,8 @@ CRecordForm *CTavirView::form() const
     return isListMode_ ? nullptr : static_cast<CRecordForm *>(presentation_.get());
 }
 
-// The list presentation plugs in here: canShowList() says whether it exists and
-// createPresentation() builds it in list mode.
+// Whether the list presentation exists; until it does, F9 stays disabled and
+// every window shows the form.
 bool CTavirView::canShowList() const
 {
     return false;
@@ -120,6 +120,7 @@ bool CTavirView::canShowList() const
 
 void CTavirView::createPresentation()
 {
+    // In list mode the list presentation is made here.
     presentation_ = std::make_unique<CRecordForm>(*this, this);
     QWidget *w = presentation_->widget();
     w->setGeometry(rect());

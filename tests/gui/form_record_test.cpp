@@ -511,6 +511,22 @@ void FormRecordTest::tooSmallWindowHidesRowsAndBar()
     // The navigation commands still work from the keyboard.
     host->runCommand(cmd::LastRecord);
     QCOMPARE(host->cursorState.currentRecord, 2);
+
+    // "Fenster zu klein!" is painted in black at the top left, and only then.
+    const QFontMetrics fm(host->formFont());
+    const QRect textArea(1, 1, fm.horizontalAdvance("Fenster zu klein!"), fm.height());
+    auto darkPixels = [&](CRecordForm &form) {
+        const QImage image = form.grab().toImage();
+        int dark = 0;
+        for (int y = textArea.top(); y <= textArea.bottom() && y < image.height(); ++y)
+            for (int x = textArea.left(); x <= textArea.right() && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 64;
+        return dark;
+    };
+    QVERIFY(darkPixels(f) > 10);
+    host->resize(host->width(), 30 * f.metrics().lineHeight);
+    QVERIFY(f.tall());
+    QCOMPARE(darkPixels(f), 0);
 }
 
 QTEST_MAIN(FormRecordTest)
