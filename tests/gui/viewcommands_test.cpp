@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -112,6 +113,7 @@ private:
     CTavirView *open(const QString &path);
     CTavirView *newWindow(CTavirView *of);
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    bool chooseMenuItem(unsigned id);
     void activate(CTavirView *view);
 
     QTemporaryDir config_;
@@ -193,6 +195,24 @@ void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
     QWidget *target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key(key), mods);
+}
+
+// Chooses the item of command id in the window's menu bar, as a click does: the
+// popup is updated first, and a grey item cannot be chosen.
+bool ViewCommandsTest::chooseMenuItem(unsigned id)
+{
+    for (QMenu *menu : frame_->MenuBarWidget()->findChildren<QMenu *>()) {
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->property("commandId").toUInt() != id || a->menu())
+                continue;
+            if (!a->isEnabled())
+                return false;
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
@@ -283,7 +303,7 @@ void ViewCommandsTest::deletingAtTheEnds()
     CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A"}, numberedRows(records, 1)));
     for (int i = 1; i < at; ++i)
         v->runCommand(cmd::NextRecord);
-    frame_->SendCommand(cmd::DeleteRecord);
+    QVERIFY(chooseMenuItem(cmd::DeleteRecord));
     QCOMPARE(v->currentRecord(), current);
     QCOMPARE(static_cast<bool>(v->currentPosition()), current != 0);
     QCOMPARE(v->form()->editBox(0)->text(), shown);
@@ -392,18 +412,19 @@ void ViewCommandsTest::markAllAndUnmarkAllLeaveModifiedFlag()
     CTavirView *w = newWindow(v);
     activate(v);
     const PersonList &db = v->GetDocument()->Database();
-    frame_->SendCommand(cmd::MarkAll);
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(db.GetMarkedCount(), 3);
     QVERIFY(!v->GetDocument()->IsModified());
     QVERIFY(v->form()->markBox()->isChecked());
     QVERIFY(w->form()->markBox()->isChecked());
-    QVERIFY(!frame_->QueryCommand(cmd::MarkAll).IsEnabled());
     v->GetDocument()->SetModifiedFlag(true);
-    frame_->SendCommand(cmd::UnmarkAll);
+    QVERIFY(!chooseMenuItem(cmd::MarkAll));
+    QVERIFY(chooseMenuItem(cmd::UnmarkAll));
     QCOMPARE(db.GetMarkedCount(), 0);
     QVERIFY(v->GetDocument()->IsModified());
     QVERIFY(!w->form()->markBox()->isChecked());
-    QVERIFY(!frame_->QueryCommand(cmd::UnmarkAll).IsEnabled());
+    QVERIFY(!chooseMenuItem(cmd::UnmarkAll));
 }
 
 void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
@@ -423,10 +444,10 @@ void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetMarkedCount(), 2);
     answer_ = IDNO;
-    frame_->SendCommand(cmd::DeleteMarked);
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(db.GetRecordCount(), 5);
     answer_ = IDYES;
-    frame_->SendCommand(cmd::DeleteMarked);
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(messages_.last().text, QString("Wollen Sie die Datensätze wirklich löschen?"));
     QCOMPARE(db.GetRecordCount(), 3);
     QCOMPARE(db.GetMarkedCount(), 0);
@@ -456,7 +477,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
         filterIndex = 1;
         return source;
     });
-    frame_->SendCommand(cmd::InsertFromFile);
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(offered, 3);
     QCOMPARE(InsertFilterIndex(), 1);
     const PersonList &db = doc.Database();
@@ -480,7 +501,7 @@ void ViewCommandsTest::insertFromUnreadableFileReportsNothing()
 {
     CTavirView *v = open(writeDatabase(files_.filePath("d2.tvx"), {"Name"}, numberedRows(2, 1)));
     SetInsertFileDialog([&](int &) -> std::optional<QString> { return files_.filePath("missing.tvx"); });
-    frame_->SendCommand(cmd::InsertFromFile);
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 2);
     QVERIFY(!v->GetDocument()->IsModified());
     QVERIFY(messages_.size() >= 2);  // the reader's own message, then the count
@@ -488,7 +509,7 @@ void ViewCommandsTest::insertFromUnreadableFileReportsNothing()
     // A cancelled dialog does nothing at all.
     messages_.clear();
     SetInsertFileDialog([](int &) -> std::optional<QString> { return std::nullopt; });
-    frame_->SendCommand(cmd::InsertFromFile);
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QVERIFY(messages_.isEmpty());
 }
 
@@ -648,7 +669,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
         press(Qt::Key_PageDown, Qt::ControlModifier);
     }
     QCOMPARE(db.GetMarkedCount(), 3);
-    frame_->SendCommand(cmd::DeleteMarked);
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(db.GetRecordCount(), 7);
     QVERIFY(v->GetDocument()->OnSaveDocument(ToPath(path)));
 
