@@ -6,6 +6,7 @@
 // consistent. The last case is a whole session: type, mark, delete, save, reopen.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include "formats/CTavirDoc.h"
+#include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
@@ -641,8 +643,24 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
 
 void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
 {
-    const QString path = writeDatabase(files_.filePath("session.tvx"), {"Name", "Ort"}, {});
-    CTavirView *v = open(path);
+    const QString path = files_.filePath("session.tvx");
+    lastView_ = nullptr;
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    CTavirView *v = lastView_;
+    QVERIFY(v);
+    frame_->MDIGetActive()->showMaximized();
+    QTest::qWait(1);
+    QCOMPARE(v->form()->rowCount(), 0);
+    // The fields as the field definition command gives them to the windows.
+    CTavirDoc &doc = host->Document();
+    doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+    doc.Database().InsertField(0, "&Name");
+    doc.Database().InsertField(1, "&Ort");
+    doc.SetModifiedFlag();
+    doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+    QCOMPARE(v->form()->rowCount(), 2);
+    QCOMPARE(v->form()->label(1)->text(), QString("&Ort"));
     v->setFocus();
     for (int i = 1; i <= 10; ++i) {
         // Append: go to the last record, insert before it... the first goes into the empty database.
