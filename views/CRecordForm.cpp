@@ -43,7 +43,7 @@ QRect toQRect(const LayoutRect &r)
 
 // The picture names of the four navigation buttons, in button order.
 const char *const ButtonPictures[NavigationButtonCount] = {"BUTSTART", "BUTLEFT", "BUTRIGHT", "BUTEND"};
-const unsigned ButtonCommands[NavigationButtonCount] = {cmd::FirstRecord, cmd::PreviousRecord,
+const int ButtonCommands[NavigationButtonCount] = {cmd::FirstRecord, cmd::PreviousRecord,
                                                    cmd::NextRecord, cmd::LastRecord};
 
 }  // namespace
@@ -101,7 +101,7 @@ void CRecordForm::createControls()
         button->setAutoDefault(false);
         button->setProperty("controlId", ButtonCommands[i]);
         button->installEventFilter(this);
-        const unsigned command = ButtonCommands[i];
+        const int command = ButtonCommands[i];
         connect(button, &QAbstractButton::clicked, this, [this, command] { host_.runCommand(command); });
         buttons_[i] = button;
     }
@@ -363,7 +363,7 @@ void CRecordForm::lastRecord()
     refreshRecord();
 }
 
-bool CRecordForm::navigate(unsigned commandId)
+bool CRecordForm::navigate(int commandId)
 {
     switch (commandId) {
     case cmd::FirstRecord: firstRecord(); return true;
@@ -534,7 +534,7 @@ bool CRecordForm::keyFilter(QKeyEvent &key, bool shortcutOverride)
 {
     if (store().GetRecordCount() == 0 || host_.inContextHelpMode())
         return false;
-    if (const unsigned command = host_.acceleratorCommand(key)) {
+    if (const int command = host_.acceleratorCommand(key)) {
         // The program's accelerators win over the edit boxes' own keys (Ctrl+C
         // copies the record, Up and Down scroll the fields): claim the key from
         // the shortcut system and run the command when the key press arrives.

@@ -48,7 +48,7 @@ public:
     void activate(bool) override { refreshRecord(); }
     void relayout() override { layout(); }
     void commitPendingEdit() override { commitFocusedEdit(); }
-    bool navigate(unsigned commandId) override;
+    bool navigate(int commandId) override;
     bool preTranslateKey(QKeyEvent &key) override;
     int focusedField() const override;
     // The 1-based field whose edit box is w, 0 when w is none of them.

@@ -133,7 +133,7 @@ void CTavirView::createPresentation()
 void CTavirView::registerCommands()
 {
     for (unsigned id : NavigationCommands)
-        OnCommand(id, [this, id] { presentation_->navigate(id); });
+        OnCommand(id, [this, id] { presentation_->navigate(static_cast<int>(id)); });
     OnCommand(cmd::SwitchView, [this] { switchPresentation(); });
     OnCommand(cmd::InsertRecord, [this] { insertRecord(); });
     OnCommand(cmd::DeleteRecord, [this] { deleteRecord(); });
@@ -179,8 +179,9 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
-void CTavirView::runCommand(unsigned id)
+void CTavirView::runCommand(int commandId)
 {
+    const auto id = static_cast<unsigned>(commandId);
     CMDIFrameWnd *frame = GetMainFrame();
     if (frame && frame->GetActiveView() == this) {
         if (frame->QueryCommand(id).IsEnabled())
@@ -195,7 +196,7 @@ void CTavirView::runCommand(unsigned id)
         GetDocHost()->OnCmdMsg(id);
 }
 
-unsigned CTavirView::acceleratorCommand(const QKeyEvent &key) const
+int CTavirView::acceleratorCommand(const QKeyEvent &key) const
 {
     Qt::KeyboardModifiers mods = key.modifiers();
     int code = key.key();
@@ -205,7 +206,7 @@ unsigned CTavirView::acceleratorCommand(const QKeyEvent &key) const
         const QKeyCombination wanted(mods, Qt::Key(code));
         for (const Accelerator &a : accelerators())
             if (a.keys == wanted)
-                return a.id;
+                return static_cast<int>(a.id);
         // Keys of the keypad match the plain keys unless the table names the keypad.
         if (!(mods & Qt::KeypadModifier))
             break;

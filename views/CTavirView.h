@@ -33,8 +33,8 @@ public:
     ViewCursor &cursor() override { return cursor_; }
     DocumentObserver *self() override { return this; }
     void setStatusText(const QString &text) override;
-    unsigned acceleratorCommand(const QKeyEvent &key) const override;
-    void runCommand(unsigned commandId) override;
+    int acceleratorCommand(const QKeyEvent &key) const override;
+    void runCommand(int commandId) override;
     QFont formFont() const override;
     QFont gridFont() const override;
     bool threeD() const override;

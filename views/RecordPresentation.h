@@ -40,10 +40,10 @@ public:
     // Pane 0 of the main frame's status bar (the record status line, or empty).
     virtual void setStatusText(const QString &text) = 0;
     // The command of the program's accelerator table for a key press, or 0.
-    virtual unsigned acceleratorCommand(const QKeyEvent &key) const = 0;
+    virtual int acceleratorCommand(const QKeyEvent &key) const = 0;
     // Runs a command as the menu would (the view first, then the document, the
     // frame and the application).
-    virtual void runCommand(unsigned commandId) = 0;
+    virtual void runCommand(int commandId) = 0;
     // The fonts and the look from the settings (re-read at every layout).
     virtual QFont formFont() const = 0;
     virtual QFont gridFont() const = 0;
@@ -72,7 +72,7 @@ public:
     // A navigation command of the view (ids 32786 to 32805: first, previous, next,
     // last record, up, down, page up, page down, Enter, keypad plus). Returns false
     // when the presentation has no action for it.
-    virtual bool navigate(unsigned commandId) = 0;
+    virtual bool navigate(int commandId) = 0;
     // A key press reaching the window before its controls: true when it was
     // handled (an accelerator, or the presentation's own keys).
     virtual bool preTranslateKey(QKeyEvent &key) = 0;

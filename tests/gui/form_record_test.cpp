@@ -44,7 +44,7 @@ public:
     ViewCursor &cursor() override { return cursorState; }
     DocumentObserver *self() override { return this; }
     void setStatusText(const QString &text) override { status = text; }
-    unsigned acceleratorCommand(const QKeyEvent &key) const override
+    int acceleratorCommand(const QKeyEvent &key) const override
     {
         const auto mods = key.modifiers() & ~Qt::KeypadModifier;
         if (mods == Qt::ControlModifier && key.key() == Qt::Key_C)
@@ -63,7 +63,7 @@ public:
             return cmd::PlusKey;
         return 0;
     }
-    void runCommand(unsigned id) override
+    void runCommand(int id) override
     {
         commands.push_back(id);
         form->navigate(id);
@@ -84,7 +84,7 @@ public:
     CRecordForm *form = nullptr;
     ViewCursor cursorState;
     QString status;
-    QList<unsigned> commands;
+    QList<int> commands;
     QList<long> hints;
     QList<long> lHints;
 };
@@ -414,24 +414,24 @@ void FormRecordTest::acceleratorsWinOverTheEditBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<unsigned>("command");
-    QTest::newRow("Ctrl+C copies the record") << int(Qt::Key_C) << int(Qt::ControlModifier) << cmd::EditCopy;
-    QTest::newRow("Down scrolls the fields") << int(Qt::Key_Down) << int(Qt::NoModifier) << cmd::LineDown;
-    QTest::newRow("Ctrl+PageDown next record") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << cmd::NextRecord;
+    QTest::addColumn<int>("command");
+    QTest::newRow("Ctrl+C copies the record") << int(Qt::Key_C) << int(Qt::ControlModifier) << int(cmd::EditCopy);
+    QTest::newRow("Down scrolls the fields") << int(Qt::Key_Down) << int(Qt::NoModifier) << int(cmd::LineDown);
+    QTest::newRow("Ctrl+PageDown next record") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << int(cmd::NextRecord);
 }
 
 void FormRecordTest::acceleratorsWinOverTheEditBox()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(unsigned, command);
+    QFETCH(int, command);
     auto doc = makeDoc(12, 2);
     auto host = openForm(*doc, 16);
     QLineEdit *edit = host->form->editBox(0);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(host->commands, QList<unsigned>{command});
+    QCOMPARE(host->commands, QList<int>{command});
     // The edit box did not act on the key itself.
     QVERIFY(edit->hasSelectedText() || command != cmd::EditCopy);
 }
@@ -444,7 +444,7 @@ void FormRecordTest::keypadPlusTypesAPlus()
     edit->setFocus();
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_Plus, Qt::KeypadModifier);
-    QCOMPARE(host->commands, QList<unsigned>{cmd::PlusKey});
+    QCOMPARE(host->commands, QList<int>{cmd::PlusKey});
     QCOMPARE(value(*doc, 1, 2), QString("r1f2+"));
 }
 
