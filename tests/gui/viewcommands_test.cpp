@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/CMainFrame.h"
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
@@ -109,6 +110,8 @@ private slots:
     void otherWindowFollowsDeletion();
     void onlyTheActiveWindowWritesTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
+    void initialUpdateRegistersTheWindow();
+    void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
 
 private:
@@ -121,7 +124,7 @@ private:
     QTemporaryDir config_;
     QTemporaryDir files_;
     CWinApp *app_ = nullptr;
-    CMDIFrameWnd *frame_ = nullptr;
+    CMainFrame *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
     QList<Message> messages_;
     int answer_ = IDYES;
@@ -142,15 +145,13 @@ void ViewCommandsTest::init()
         return answer_;
     });
     app_ = new CWinApp;
-    frame_ = new CMDIFrameWnd;
+    frame_ = new CMainFrame;
+    QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
     app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
         lastView_ = new CTavirView(h);
         return lastView_;
     }));
-    frame_->LoadMenus(res::Menu2, res::Menu3);
-    frame_->LoadAccelerators(res::Accelerators2);
-    frame_->CreateStatusBar(200, {});
     frame_->resize(900, 700);
     frame_->show();
     frame_->activateWindow();
@@ -472,7 +473,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
     doc.printSettings.headerText = "Kopf";
     doc.fileFormat = FormatVersion1;
     const std::string pathBefore = doc.GetPathName();
-    SetInsertFilterIndex(3);
+    frame_->insertFilterIndex = 3;
     int offered = 0;
     SetInsertFileDialog([&](int &filterIndex) -> std::optional<QString> {
         offered = filterIndex;
@@ -481,7 +482,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
     });
     QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(offered, 3);
-    QCOMPARE(InsertFilterIndex(), 1);
+    QCOMPARE(frame_->insertFilterIndex, 1u);
     const PersonList &db = doc.Database();
     QCOMPARE(db.GetRecordCount(), 4);
     // Inserted after the current (first) record, in source order, mapped by label.
@@ -639,6 +640,41 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     // the focus goes back to the third field's box.
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
     QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
+}
+
+void ViewCommandsTest::initialUpdateRegistersTheWindow()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("reg.tvx"), {"A"}, numberedRows(3, 1)));
+    QCOMPARE(frame_->viewWindowCount, 1);
+    QCOMPARE(frame_->viewWindows[0].data(), v);
+    newWindow(v);
+    QCOMPARE(frame_->viewWindowCount, 2);
+    // Repeating the initial update registers again and starts at the first record.
+    activate(v);
+    v->runCommand(cmd::LastRecord);
+    v->GetDocument()->UpdateAllViews(nullptr, 0, HINT_REINITIALIZE);
+    QCOMPARE(frame_->viewWindowCount, 4);
+    QCOMPARE(v->currentRecord(), 1);
+    QCOMPARE(v->form()->editBox(0)->text(), QString("r1f1"));
+}
+
+void ViewCommandsTest::settingsRefreshMeasuresTheFormFontAgain()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("font.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    const int before = v->form()->metrics().lineHeight;
+    QFont big;
+    big.setPixelSize(QFontMetrics(big).height() * 2);
+    SetViewSettingsSource([big] {
+        ViewSettings s;
+        s.formFont = big;
+        return s;
+    });
+    frame_->RefreshViews();
+    SetViewSettingsSource([] { return ViewSettings{}; });
+    const QFontMetrics fm(big);
+    QCOMPARE(v->form()->metrics().lineHeight, fm.height() + std::max(0, fm.leading()) + 2);
+    QVERIFY(v->form()->metrics().lineHeight > before);
+    QCOMPARE(v->form()->editBox(0)->font().pixelSize(), big.pixelSize());
 }
 
 void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
