@@ -1,5 +1,7 @@
 #include "framework/CWinApp.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
@@ -114,7 +116,20 @@ std::string CWinApp::ProfilePath() const
 
 int CWinApp::GetProfileInt(const char *section, const char *key, int def) const
 {
-    return GetPrivateProfileInt(section, key, def, ProfilePath());
+    // Read as text so that a sign counts: font heights are written negative.
+    const std::string missing = "\x01";
+    const std::string v = GetPrivateProfileString(section, key, missing, ProfilePath());
+    if (v == missing)
+        return def;
+    size_t i = 0;
+    const bool negative = i < v.size() && v[i] == '-';
+    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
+        ++i;
+    long long n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n <= 0x7FFFFFFF; ++i)
+        n = n * 10 + (v[i] - '0');
+    n = std::min<long long>(n, 0x7FFFFFFF);
+    return int(negative ? -n : n);
 }
 
 QString CWinApp::GetProfileString(const char *section, const char *key, const QString &def) const

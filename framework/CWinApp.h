@@ -54,7 +54,8 @@ public:
     CMDIFrameWnd *MainWnd() const { return mainWnd_; }
     void SetMainWnd(CMDIFrameWnd *frame) { mainWnd_ = frame; }
 
-    // The settings file TAVIR.INI and its integers and strings.
+    // The settings file TAVIR.INI and its integers and strings. An integer is its
+    // leading digits with an optional sign ("-13" is -13, "12ab" 12, "ab" 0).
     std::string ProfilePath() const;
     int GetProfileInt(const char *section, const char *key, int def) const;
     QString GetProfileString(const char *section, const char *key, const QString &def) const;

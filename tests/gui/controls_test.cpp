@@ -1,0 +1,224 @@
+// The small shared pieces: the digit edit box, the picture button (its scaling rule
+// and the image it paints in each state), the start dialog's results, the title
+// window's multimedia commands and the help window's contexts and keywords.
+#include "guiTestSupport.h"
+
+#include <QClipboard>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include "app/CDigitEdit.h"
+#include "app/CHelpWindow.h"
+#include "app/CScaledBitmapButton.h"
+#include "app/CStartDialog.h"
+#include "app/CTitleWindow.h"
+#include "framework/CWinApp.h"
+#include "framework/dialogUnits.h"
+
+using namespace tavir;
+using namespace tavir::test;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void digitEditTakesOnlyDigits_data();
+    void digitEditTakesOnlyDigits();
+    void digitEditTakesPastedText();
+    void bitmapsScaleOutsideNormalUnits_data();
+    void bitmapsScaleOutsideNormalUnits();
+    void buttonPaintsImageOfItsState();
+    void buttonWithoutNormalImageFails();
+    void startDialogButtonsEndIt_data();
+    void startDialogButtonsEndIt();
+    void titleWindowClosesSoundUnlessPlaying_data();
+    void titleWindowClosesSoundUnlessPlaying();
+    void helpShowsPagesByContextAndKeyword_data();
+    void helpShowsPagesByContextAndKeyword();
+};
+
+void ControlsTest::cleanup()
+{
+    SetDialogBaseUnitsForTest(QSize());
+    CTitleWindow::SetMciCommand({});
+}
+
+void ControlsTest::digitEditTakesOnlyDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("digits") << "0123456789" << "0123456789" << 0;
+    QTest::newRow("letters dropped") << "1a2b" << "12" << 2;
+    QTest::newRow("sign and blank dropped") << "-4 4" << "44" << 2;
+    QTest::newRow("punctuation dropped") << "*7." << "7" << 2;
+}
+
+void ControlsTest::digitEditTakesOnlyDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    CDigitEdit edit;
+    edit.show();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edit.Beeps(), beeps);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), text.chopped(text.isEmpty() ? 0 : 1));
+}
+
+void ControlsTest::digitEditTakesPastedText()
+{
+    CDigitEdit edit;
+    edit.show();
+    QApplication::clipboard()->setText(QStringLiteral("12ab"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12ab"));
+    QCOMPARE(edit.Beeps(), 0);
+}
+
+void ControlsTest::bitmapsScaleOutsideNormalUnits_data()
+{
+    QTest::addColumn<QSize>("units");
+    QTest::addColumn<QSize>("expected");  // empty: unchanged
+    QTest::newRow("8 x 16") << QSize(8, 16) << QSize();
+    QTest::newRow("11 x 23") << QSize(11, 23) << QSize();
+    QTest::newRow("12 x 24") << QSize(12, 24) << QSize(84, 90);
+    QTest::newRow("7 x 16") << QSize(7, 16) << QSize(49, 60);
+    QTest::newRow("8 x 15") << QSize(8, 15) << QSize(56, 56);
+}
+
+void ControlsTest::bitmapsScaleOutsideNormalUnits()
+{
+    QFETCH(QSize, units);
+    QFETCH(QSize, expected);
+    SetDialogBaseUnitsForTest(units);
+    CScaledBitmapButton b(QStringLiteral("NEW"));
+    QVERIFY(b.AutoLoad());
+    const QSize original = QPixmap(QStringLiteral(":/images/NEWU.png")).size();
+    const QSize want = expected.isValid() ? expected : original;
+    for (int i = 0; i < 3; ++i)  // U, D, F exist; the size does not depend on the image
+        QCOMPARE(b.Bitmap(i).size(), want);
+    QVERIFY(b.Bitmap(3).isNull());  // no disabled image
+    QCOMPARE(b.size(), want);
+}
+
+void ControlsTest::buttonPaintsImageOfItsState()
+{
+    SetDialogBaseUnitsForTest(QSize(8, 16));
+    QWidget parent;
+    auto *b = new CScaledBitmapButton(QStringLiteral("OPEN"), &parent);
+    auto *other = new QPushButton(QStringLiteral("x"), &parent);
+    other->move(100, 0);
+    QVERIFY(b->AutoLoad());
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    other->setFocus();
+    QCOMPARE(b->CurrentBitmap().cacheKey(), b->Bitmap(0).cacheKey());
+    b->setFocus();
+    QCOMPARE(b->CurrentBitmap().cacheKey(), b->Bitmap(2).cacheKey());
+    b->setDown(true);
+    QCOMPARE(b->CurrentBitmap().cacheKey(), b->Bitmap(1).cacheKey());
+    b->setDown(false);
+    other->setFocus();
+    b->setEnabled(false);  // no disabled image: the normal one
+    QCOMPARE(b->CurrentBitmap().cacheKey(), b->Bitmap(0).cacheKey());
+    // The painted pixels are the image's.
+    b->setEnabled(true);
+    const QImage shown = b->grab().toImage();
+    QCOMPARE(shown.pixel(20, 20), b->Bitmap(0).toImage().pixel(20, 20));
+}
+
+void ControlsTest::buttonWithoutNormalImageFails()
+{
+    CScaledBitmapButton b(QStringLiteral("NOSUCH"));
+    QVERIFY(!b.AutoLoad());
+    QVERIFY(b.CurrentBitmap().isNull());
+    // A given image that is missing fails the load though the normal one loaded.
+    QVERIFY(!b.LoadBitmaps(QStringLiteral("NEWU"), QStringLiteral("NOSUCHD")));
+    QVERIFY(!b.Bitmap(0).isNull());
+}
+
+void ControlsTest::startDialogButtonsEndIt_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("result");
+    QTest::newRow("new") << 1063 << 1063;
+    QTest::newRow("open") << 1064 << 1064;
+    QTest::newRow("cancel") << 2 << int(IDCANCEL);
+}
+
+void ControlsTest::startDialogButtonsEndIt()
+{
+    QFETCH(int, button);
+    QFETCH(int, result);
+    CStartDialog d;
+    QTimer::singleShot(0, [&] {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Tavir-Start"));
+        QVERIFY(!d.Button(button)->Bitmap(0).isNull());
+        QTest::mouseClick(d.Button(button), Qt::LeftButton);
+    });
+    QCOMPARE(d.DoModal(), result);
+}
+
+void ControlsTest::titleWindowClosesSoundUnlessPlaying_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("stopped") << "stopped" << true;
+    QTest::newRow("no device (error text)") << "Kein Gerät" << true;
+    QTest::newRow("playing") << "playing" << false;
+    QTest::newRow("Wiedergabe") << "Wiedergabe" << false;
+}
+
+void ControlsTest::titleWindowClosesSoundUnlessPlaying()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, closed);
+    QStringList sent;
+    CTitleWindow::SetMciCommand([&](const std::string &command, std::string *answer) -> unsigned long {
+        sent << QString::fromStdString(command);
+        if (answer && command == "status song mode")
+            *answer = ToAnsi(mode);
+        return 0;
+    });
+    QWidget owner;
+    owner.resize(800, 600);
+    CTitleWindow title(&owner);
+    QVERIFY(title.Create());
+    QCOMPARE(title.size(), QSize(480, 390));
+    QCOMPARE(sent, QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
+    sent.clear();
+    QVERIFY(title.DestroyWindow());
+    QStringList expected{"status song mode"};
+    if (closed)
+        expected << "close song";
+    QCOMPARE(sent, expected);
+}
+
+void ControlsTest::helpShowsPagesByContextAndKeyword_data()
+{
+    QTest::addColumn<qulonglong>("context");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("field dialog") << qulonglong(HelpResourceBase + 606) << "fields.html";
+    QTest::newRow("start dialog") << qulonglong(HelpResourceBase + 122) << "start.html";
+    QTest::newRow("insert file dialog") << qulonglong(120) << "filedialogs.html#insert";
+    QTest::newRow("save command") << qulonglong(HelpCommandBase + 57603) << "file.html#save";
+    QTest::newRow("unknown: contents") << qulonglong(7) << "contents.html";
+}
+
+void ControlsTest::helpShowsPagesByContextAndKeyword()
+{
+    QFETCH(qulonglong, context);
+    QFETCH(QString, page);
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    QVERIFY(help.IsLoaded());
+    help.ShowContext(static_cast<unsigned long>(context));
+    QCOMPARE(help.CurrentPage(), page);
+    help.ShowSearch(QStringLiteral("spei"));
+    QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter"}));
+}
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

@@ -1,0 +1,169 @@
+// The program's file dialog: the extension a name without a dot receives (from the
+// filter text, and through the dialog's OK with real typing), the filter index in
+// and out, and the help topic of each mode.
+#include "guiTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "app/CAppFileDialog.h"
+#include "framework/CWinApp.h"
+#include "resources/strings/stringTable.h"
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+const QString OpenFilter = LoadQString(303);
+const QString SaveFilter = LoadQString(309);
+
+class HelpRecorder : public CWinApp {
+public:
+    QList<unsigned long> contexts;
+    void WinHelp(unsigned command, unsigned long data) override
+    {
+        if (command == HELP_CONTEXT)
+            contexts << data;
+    }
+};
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { config_ = std::make_unique<FreshConfig>(); }
+    void cleanup() { config_.reset(); }
+    void extensionOfFilter_data();
+    void extensionOfFilter();
+    void okAppliesExtensionRule_data();
+    void okAppliesExtensionRule();
+    void emptyNameKeepsDialogOpen();
+    void filterIndexGoesInAndOut();
+    void helpButtonShowsTopicOfMode_data();
+    void helpButtonShowsTopicOfMode();
+
+private:
+    std::unique_ptr<FreshConfig> config_;
+};
+
+void FileDialogTest::extensionOfFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("open, first") << OpenFilter << 1 << "tvx";
+    QTest::newRow("open, dBASE") << OpenFilter << 2 << "dbf";
+    QTest::newRow("open, all files") << OpenFilter << 4 << "*";
+    QTest::newRow("save, version 1") << SaveFilter << 2 << "tvx";
+    QTest::newRow("save, merge data") << SaveFilter << 5 << "txt";
+    QTest::newRow("past the end") << SaveFilter << 7 << "";
+}
+
+void FileDialogTest::extensionOfFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, index);
+    QFETCH(QString, extension);
+    QCOMPARE(ExtensionOfFilter(filter, index), extension);
+}
+
+void FileDialogTest::okAppliesExtensionRule_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");  // empty: the dialog stays open
+    QTest::newRow("save, no dot, first filter") << 0 << 1 << "kunden" << "kunden.tvx";
+    QTest::newRow("save, no dot, dBASE") << 0 << 3 << "kunden" << "kunden.dbf";
+    QTest::newRow("save, dot kept") << 0 << 1 << "kunden.sdf" << "kunden.sdf";
+    QTest::newRow("open, no dot, first filter") << 1 << 1 << "adressen" << "adressen.tvx";
+    QTest::newRow("open, all files makes a pattern") << 1 << 4 << "adressen" << "";
+}
+
+void FileDialogTest::okAppliesExtensionRule()
+{
+    QFETCH(int, mode);
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    const QString folder = config_->dir.path();
+    // Open mode needs the file to exist.
+    if (mode != 0 && !chosen.isEmpty())
+        WriteDatabase(folder + '/' + chosen, {"Name"}, 0);
+    CAppFileDialog d(mode, "tvx", QString(), mode ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY : OFN_PATHMUSTEXIST,
+                     mode ? OpenFilter : SaveFilter);
+    d.setDirectory(folder);
+    d.SetFilterIndex(unsigned(filter));
+    d.show();
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    QCOMPARE(edit->property("controlId").toInt(), 1152);
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (chosen.isEmpty()) {
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(d.isVisible());
+        QCOMPARE(edit->text(), typed + ".*");
+    } else {
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(d.GetPathName(), folder + '/' + chosen);
+        QCOMPARE(int(d.FilterIndex()), filter);
+    }
+}
+
+void FileDialogTest::emptyNameKeepsDialogOpen()
+{
+    CAppFileDialog d(0, "tvx", QString(), OFN_PATHMUSTEXIST, SaveFilter);
+    d.setDirectory(config_->dir.path());
+    d.show();
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    d.accept();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(d.isVisible());
+}
+
+void FileDialogTest::filterIndexGoesInAndOut()
+{
+    for (unsigned i = 1; i <= 6; ++i) {
+        CAppFileDialog d(0, "tvx", QStringLiteral("Unbenann.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
+        d.SetFilterIndex(i);
+        QCOMPARE(d.FilterIndex(), i);
+        auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QCOMPARE(types->currentIndex(), int(i) - 1);
+    }
+}
+
+void FileDialogTest::helpButtonShowsTopicOfMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qulonglong>("context");
+    QTest::newRow("insert") << -2 << qulonglong(120);
+    QTest::newRow("open") << 1 << qulonglong(HelpResourceBase + 28676);
+    QTest::newRow("save") << 0 << qulonglong(HelpResourceBase + 28677);
+}
+
+void FileDialogTest::helpButtonShowsTopicOfMode()
+{
+    QFETCH(int, mode);
+    QFETCH(qulonglong, context);
+    HelpRecorder app;
+    CAppFileDialog d(mode, "tvx", QString(), OFN_HIDEREADONLY, OpenFilter);
+    d.show();
+    QPushButton *help = nullptr;
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        if (b->property("controlId").toInt() == 1038)
+            help = b;
+    QVERIFY(help);
+    QCOMPARE(help->text(), QStringLiteral("&Hilfe"));
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(app.contexts, QList<unsigned long>({static_cast<unsigned long>(context)}));
+}
+
+QTEST_MAIN(FileDialogTest)
+#include "filedialog_test.moc"

@@ -1,0 +1,102 @@
+#pragma once
+// Shared by the GUI tests: a fresh private config and data folder for each test,
+// a recorder that answers message boxes, and small database files made in the test.
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "formats/CTavirDoc.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/strings.h"
+#include "platform/profile.h"
+#include "store/recordOps.h"
+
+namespace tavir::test {
+
+// Points XDG_CONFIG_HOME and XDG_DATA_HOME at a new temporary folder.
+struct FreshConfig {
+    QTemporaryDir dir;
+    FreshConfig()
+    {
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    }
+    QString Path(const QString &name) const { return dir.path() + '/' + name; }
+    QString IniText() const
+    {
+        QFile f(QString::fromStdString(TavirIniPath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    void WriteIni(const QByteArray &text) const
+    {
+        QDir().mkpath(QString::fromStdString(ProfileFolder()));
+        QFile f(QString::fromStdString(TavirIniPath()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+// Records every message box and answers with the next queued answer (default OK,
+// or Cancel for questions).
+struct MessageRecorder {
+    struct Message {
+        QString text;
+        unsigned type;
+    };
+    QList<Message> messages;
+    QList<int> answers;
+    MessageRecorder()
+    {
+        SetMessageBoxHook([this](const QString &text, unsigned type) {
+            messages.append({text, type});
+            if (!answers.isEmpty())
+                return answers.takeFirst();
+            return (type & 0x0F) == MB_OK ? int(IDOK) : int(IDCANCEL);
+        });
+    }
+    ~MessageRecorder() { SetMessageBoxHook({}); }
+    QStringList Texts() const
+    {
+        QStringList t;
+        for (const Message &m : messages)
+            t << m.text;
+        return t;
+    }
+};
+
+// A native database file with the given fields and records, written in the test.
+inline void WriteDatabase(const QString &path, const QStringList &fields, int records)
+{
+    CTavirDoc doc;
+    PersonList &db = doc.Database();
+    for (int i = 0; i < fields.size(); ++i)
+        db.InsertField(i, ToAnsi(fields[i]));
+    for (int r = 0; r < records; ++r) {
+        AddResult added = NewRecordBefore(db, RecordPosition());
+        for (int i = 0; i < fields.size(); ++i)
+            db.GetAt(added.pos).SetValue(i, "Wert " + std::to_string(r) + "/" + std::to_string(i));
+    }
+    QVERIFY(doc.SaveByType(ToPath(path), 1));
+}
+
+// Runs check on the active modal widget of type T once it is shown.
+template <class T> void WhenModal(std::function<void(T *)> check)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [check, poll] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            check(w);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+}  // namespace tavir::test

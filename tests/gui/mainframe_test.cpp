@@ -1,0 +1,506 @@
+// The main frame and the document flow through it. Groups: the settings values it
+// parses (WindowPos, FileFilters) and the placement kept across runs; toolbar,
+// status bar and menus; closing a changed database (the save question, Save As
+// with each native filter); the failure messages of opening; the recent-file list,
+// dropped files and the refresh after the settings dialog.
+#include "guiTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolBar>
+
+#include "app/CAppFileDialog.h"
+#include "app/CMainFrame.h"
+#include "app/CMinimalView.h"
+#include "app/CTavirApp.h"
+#include "dialogs/CFieldsDialog.h"
+#include "formats/nativeFormat.h"
+#include "framework/CDocHost.h"
+#include "framework/CMDIChildWnd.h"
+#include "resources/commandIds.h"
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+// Answers the next file dialog with name under filter index (1-based).
+void AnswerFileDialog(const QString &name, int filter, int *seenFilter = nullptr)
+{
+    WhenModal<CAppFileDialog>([=](CAppFileDialog *d) {
+        if (seenFilter)
+            *seenFilter = int(d->FilterIndex());
+        if (name.isEmpty()) {
+            d->reject();
+            return;
+        }
+        d->SetFilterIndex(unsigned(filter));
+        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+        d->accept();
+    });
+}
+
+// A view that counts the resizes it gets.
+class CountingView : public CMinimalView {
+public:
+    using CMinimalView::CMinimalView;
+    int zeroResizes = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        if (e->oldSize() == QSize(0, 0))
+            ++zeroResizes;
+        CMinimalView::resizeEvent(e);
+    }
+};
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windowPosNeedsTenNumbers_data();
+    void windowPosNeedsTenNumbers();
+    void fileFiltersBelowOneAreAllReset_data();
+    void fileFiltersBelowOneAreAllReset();
+    void placementSurvivesRestart_data();
+    void placementSurvivesRestart();
+    void toolbarHasFifteenButtonsAndSevenGaps();
+    void statusIndicatorsFollowKeyLocks_data();
+    void statusIndicatorsFollowKeyLocks();
+    void menuPromptCoversPaneZero();
+    void menuTwoWithoutDatabaseMenuThreeWithOne();
+    void closingChangedUntitledAsks_data();
+    void closingChangedUntitledAsks();
+    void saveAsFilterChoosesNativeVersion_data();
+    void saveAsFilterChoosesNativeVersion();
+    void openDialogPreselectsRememberedFilter();
+    void failedOpenShowsItsMessage_data();
+    void failedOpenShowsItsMessage();
+    void newDatabaseOpensFieldDialogAndReopensFromRecentList();
+    void droppedFilesAreOpened();
+    void settingsOkRefreshesRegisteredViews();
+    void atMostFiftyOneViewsAreRegistered();
+
+private:
+    bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n");
+    void finish();
+    CMainFrame *frame() const { return app_->MainFrame(); }
+
+    std::unique_ptr<FreshConfig> config_;
+    CTavirApp *app_ = nullptr;
+};
+
+void MainFrameTest::init()
+{
+    config_ = std::make_unique<FreshConfig>();
+}
+
+void MainFrameTest::cleanup()
+{
+    finish();
+    SetKeyLockSource({});
+    CTavirApp::SetViewFactory([](CDocHost &h) -> CView * { return new CMinimalView(h); });
+    config_.reset();
+}
+
+bool MainFrameTest::start(const QByteArray &ini)
+{
+    config_->WriteIni(ini);
+    app_ = new CTavirApp;
+    return app_->InitInstance();
+}
+
+void MainFrameTest::finish()
+{
+    if (!app_)
+        return;
+    if (CMainFrame *f = app_->MainFrame()) {
+        MessageRecorder discard;
+        discard.answers = {IDNO, IDNO, IDNO, IDNO};
+        f->close();
+        app_->ExitInstance();
+        delete f;
+    }
+    delete app_;
+    app_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainFrameTest::windowPosNeedsTenNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ten numbers") << "2,3,-1,-1,-4,-4,10,20,610,420" << true;
+    QTest::newRow("nine numbers") << "2,3,-1,-1,-4,-4,10,20,610" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("letters") << "a,3,-1,-1,-4,-4,10,20,610,420" << false;
+}
+
+void MainFrameTest::windowPosNeedsTenNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    WindowPlacement p;
+    QCOMPARE(ParseWindowPos(text.toStdString(), p), valid);
+    if (valid) {
+        QCOMPARE(p.flags, 2u);
+        QCOMPARE(p.showCmd, 3u);
+        QCOMPARE(p.right, 610);
+        QCOMPARE(FormatWindowPos(p), text.toStdString());
+    }
+}
+
+void MainFrameTest::fileFiltersBelowOneAreAllReset_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<unsigned>>("expected");  // open, insert, save as
+    QTest::newRow("kept") << "3,2,4" << QList<unsigned>{3, 2, 4};
+    QTest::newRow("a zero resets all") << "0,2,3" << QList<unsigned>{1, 1, 1};
+    QTest::newRow("two numbers") << "2,2" << QList<unsigned>{1, 1, 1};
+    QTest::newRow("empty") << "" << QList<unsigned>{1, 1, 1};
+}
+
+void MainFrameTest::fileFiltersBelowOneAreAllReset()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<unsigned>, expected);
+    QVERIFY(start("[Settings]\nShowTitle=0\nFileFilters=" + text.toLatin1() + "\n"));
+    QCOMPARE((QList<unsigned>{frame()->openFilterIndex, frame()->insertFilterIndex, frame()->saveAsFilterIndex}),
+             expected);
+}
+
+void MainFrameTest::placementSurvivesRestart_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("showCommand");  // at the restart
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("normal") << "normal" << 1 << "normal";
+    QTest::newRow("maximised") << "maximised" << 1 << "maximised";
+    QTest::newRow("maximised, started minimised") << "maximised" << 2 << "minimised";
+    QTest::newRow("normal, started maximised") << "normal" << 3 << "maximised";
+}
+
+void MainFrameTest::placementSurvivesRestart()
+{
+    QFETCH(QString, state);
+    QFETCH(int, showCommand);
+    QFETCH(QString, expected);
+    QVERIFY(start());
+    const QRect normal(40, 50, 520, 380);
+    frame()->showNormal();
+    frame()->setGeometry(normal);
+    if (state == "maximised")
+        frame()->showMaximized();
+    QCoreApplication::processEvents();
+    finish();
+    const QString saved = config_->IniText();
+    QVERIFY(saved.contains(state == "maximised" ? "WindowPos=2,3," : "WindowPos=0,1,"));
+
+    app_ = new CTavirApp;
+    app_->startupShowCommand = showCommand;
+    QVERIFY(app_->InitInstance());
+    QCoreApplication::processEvents();
+    const QString now = frame()->isMinimized() ? "minimised" : frame()->isMaximized() ? "maximised" : "normal";
+    QCOMPARE(now, expected);
+    QCOMPARE(frame()->normalGeometry().isValid() ? frame()->normalGeometry() : frame()->geometry(), normal);
+}
+
+void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
+{
+    QVERIFY(start());
+    QList<unsigned> ids;
+    int gaps = 0;
+    for (QAction *a : frame()->ToolBar()->actions()) {
+        if (a->isSeparator())
+            ++gaps;
+        else
+            ids << a->property("commandId").toUInt();
+    }
+    QCOMPARE(gaps, 7);
+    QCOMPARE(ids, (QList<unsigned>{57600, 57601, 57603, 57607, 57608, 57635, 57634, 57637, 32772, 32774, 32775, 32778,
+                                   32802, 57664, 57668}));
+    frame()->OnIdleUpdate();
+    // Without a database: new, open and context help work; save and the record commands do not.
+    QVERIFY(frame()->ToolBarAction(57600)->isEnabled());
+    QVERIFY(frame()->ToolBarAction(57601)->isEnabled());
+    QVERIFY(frame()->ToolBarAction(57668)->isEnabled());
+    QVERIFY(!frame()->ToolBarAction(57603)->isEnabled());
+    QVERIFY(!frame()->ToolBarAction(32772)->isEnabled());
+}
+
+void MainFrameTest::statusIndicatorsFollowKeyLocks_data()
+{
+    QTest::addColumn<bool>("caps");
+    QTest::addColumn<bool>("num");
+    QTest::newRow("both off") << false << false;
+    QTest::newRow("caps lock") << true << false;
+    QTest::newRow("num lock") << false << true;
+    QTest::newRow("both on") << true << true;
+}
+
+void MainFrameTest::statusIndicatorsFollowKeyLocks()
+{
+    QFETCH(bool, caps);
+    QFETCH(bool, num);
+    QVERIFY(start());
+    SetKeyLockSource([=] { return KeyLocks{caps, num}; });
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->PaneText(0), QStringLiteral("Drücken Sie F1, um Hilfe zu erhalten."));
+    QCOMPARE(frame()->PaneText(1), caps ? QStringLiteral("UMSCHALT") : QString());
+    QCOMPARE(frame()->PaneText(2), num ? QStringLiteral("NUM") : QString());
+    // Pane 0 takes the free width.
+    auto *pane0 = frame()->findChild<QLabel *>(QStringLiteral("pane0"));
+    auto *capsPane = frame()->findChild<QLabel *>(QStringLiteral("indicator59137"));
+    QVERIFY(pane0->width() >= 200);
+    QVERIFY(pane0->width() > capsPane->width());
+}
+
+void MainFrameTest::menuPromptCoversPaneZero()
+{
+    QVERIFY(start());
+    frame()->SetMessageText(QStringLiteral("Datensatz 1 von 3, "));
+    QMenu *file = frame()->MenuBarWidget()->actions().front()->menu();
+    emit file->aboutToShow();
+    QAction *open = nullptr;
+    for (QAction *a : file->actions())
+        if (a->property("commandId").toUInt() == 57601)
+            open = a;
+    QVERIFY(open);
+    emit open->hovered();
+    QCOMPARE(frame()->PaneText(0), QStringLiteral("Öffnet eine bestehende Datei."));
+    emit file->aboutToHide();
+    QCOMPARE(frame()->PaneText(0), QStringLiteral("Datensatz 1 von 3, "));
+}
+
+void MainFrameTest::menuTwoWithoutDatabaseMenuThreeWithOne()
+{
+    QVERIFY(start());
+    auto titles = [this] {
+        QStringList t;
+        for (QAction *a : frame()->MenuBarWidget()->actions())
+            t << a->text();
+        return t;
+    };
+    QCOMPARE(titles(), QStringList({"&Datei", "&Ansicht", "&Extras", "&?"}));
+    QMenu *file = frame()->MenuBarWidget()->actions().front()->menu();
+    QStringList items;
+    for (QAction *a : file->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, QStringList({"&Neu...\tStrg+N", "&Öffnen...\tStrg+O", "-", "Drucker&einrichtung...", "-",
+                                 "Zuletzt verwendete Dateien", "-", "&Beenden\tAlt+F4"}));
+    MessageRecorder none;
+    QVERIFY(app_->OnFileNew());
+    frame()->OnIdleUpdate();
+    QCOMPARE(titles(), QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "&Extras", "&Fenster", "&?"}));
+}
+
+void MainFrameTest::closingChangedUntitledAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("fileWritten");
+    QTest::newRow("yes saves") << int(IDYES) << true << true;
+    QTest::newRow("no discards") << int(IDNO) << true << false;
+    QTest::newRow("cancel keeps the window") << int(IDCANCEL) << false << false;
+}
+
+void MainFrameTest::closingChangedUntitledAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, fileWritten);
+    QVERIFY(start());
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    host->Document().Database().InsertField(0, "Name");
+    host->Document().SetModifiedFlag();
+    const QString target = config_->Path("neu");
+    MessageRecorder messages;
+    messages.answers = {answer};
+    if (answer == IDYES)
+        AnswerFileDialog(target, 1);
+    QMdiSubWindow *child = frame()->MdiArea()->subWindowList().front();
+    child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(messages.Texts(), QStringList({QStringLiteral("Änderungen speichern unter Unbenannt?")}));
+    QCOMPARE(messages.messages.front().type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+    QCOMPARE(frame()->MdiArea()->subWindowList().isEmpty(), closed);
+    QCOMPARE(QFile::exists(target + ".tvx"), fileWritten);
+}
+
+void MainFrameTest::saveAsFilterChoosesNativeVersion_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("version1");
+    QTest::newRow("filter 1: current format") << 1 << false;
+    QTest::newRow("filter 2: version 1") << 2 << true;
+}
+
+void MainFrameTest::saveAsFilterChoosesNativeVersion()
+{
+    QFETCH(int, filter);
+    QFETCH(bool, version1);
+    QVERIFY(start());
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    host->Document().Database().InsertField(0, "Name");
+    host->Document().SetModifiedFlag();
+    MessageRecorder messages;
+    AnswerFileDialog(config_->Path("kunden"), filter);
+    QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
+    QVERIFY(messages.messages.isEmpty());
+    const QString path = config_->Path("kunden.tvx");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(native::SignatureSize);
+    QCOMPARE(head == QByteArray(native::Signature, native::SignatureSize), !version1);
+    QCOMPARE(frame()->saveAsFilterIndex, unsigned(filter));
+    QCOMPARE(host->Document().fileFormat, version1 ? FormatVersion1 : FormatCurrent);
+    QCOMPARE(FromPath(host->Document().GetPathName()), path);
+    QVERIFY(frame()->MDIGetActive()->windowTitle().startsWith(QStringLiteral("kunden.tvx")));
+    QVERIFY(!host->Document().IsModified());
+}
+
+void MainFrameTest::openDialogPreselectsRememberedFilter()
+{
+    QVERIFY(start("[Settings]\nShowTitle=0\nFileFilters=3,1,1\n"));
+    int seen = 0;
+    AnswerFileDialog(QString(), 0, &seen);
+    QVERIFY(frame()->SendCommand(cmd::FileOpen));
+    QCOMPARE(seen, 3);
+    // A choice made in the dialog is kept and written at the close.
+    WriteDatabase(config_->Path("a.tvx"), {"Name"}, 1);
+    AnswerFileDialog(config_->Path("a.tvx"), 2);
+    QVERIFY(frame()->SendCommand(cmd::FileOpen));
+    QCOMPARE(frame()->openFilterIndex, 2u);
+    finish();
+    QVERIFY(config_->IniText().contains(QLatin1String("FileFilters=2,1,1")));
+}
+
+void MainFrameTest::failedOpenShowsItsMessage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // empty: no file
+    QTest::addColumn<QString>("message");     // %1 = path
+    QTest::newRow("missing file") << "fehlt.tvx" << QByteArray()
+                                  << "%1\nDatei nicht gefunden.\nÜberprüfen Sie bitte Datei- und Pfadangaben.";
+    QTest::newRow("text named tvx") << "text.tvx" << QByteArray("Dies ist keine Datenbank.\r\n")
+                                    << "Unerwartetes Dateiformat.";
+}
+
+void MainFrameTest::failedOpenShowsItsMessage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(start());
+    const QString path = config_->Path(name);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    MessageRecorder messages;
+    QVERIFY(!app_->OpenDocumentFile(path));
+    QCOMPARE(messages.Texts(), QStringList({QString(message).replace("%1", path)}));
+    QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
+    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
+}
+
+void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
+{
+    QVERIFY(start());
+    MessageRecorder messages;
+    bool fieldDialog = false;
+    WhenModal<CFieldsDialog>([&](CFieldsDialog *d) {
+        fieldDialog = true;
+        d->NameBox()->setText(QStringLiteral("Name"));
+        d->InsertButton()->click();
+        d->accept();
+    });
+    QVERIFY(frame()->SendCommand(cmd::FileNew));
+    QTRY_VERIFY(fieldDialog);
+    CDocHost *host = qobject_cast<CMDIChildWnd *>(frame()->MDIGetActive())->GetDocHost();
+    QCOMPARE(host->Document().Database().GetFieldCount(), 1);
+    QVERIFY(host->Document().IsModified());
+    AnswerFileDialog(config_->Path("adressen"), 1);
+    QVERIFY(frame()->SendCommand(cmd::FileSave));
+    const QString path = config_->Path("adressen.tvx");
+    QCOMPARE(app_->RecentFiles(), QStringList({path}));
+    host->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
+
+    QVERIFY(frame()->SendCommand(cmd::FileMru1));
+    auto *child = qobject_cast<CMDIChildWnd *>(frame()->MDIGetActive());
+    QVERIFY(child);
+    QCOMPARE(child->GetDocHost()->Document().Database().GetFieldName(0), std::string("Name"));
+    QVERIFY(messages.messages.isEmpty());
+    finish();
+    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + path));
+}
+
+void MainFrameTest::droppedFilesAreOpened()
+{
+    QVERIFY(start());
+    WriteDatabase(config_->Path("eins.tvx"), {"A"}, 1);
+    WriteDatabase(config_->Path("zwei.tvx"), {"B"}, 2);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(config_->Path("eins.tvx")), QUrl::fromLocalFile(config_->Path("zwei.tvx"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(frame()->MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(frame()->openFilterIndex, 1u);
+}
+
+void MainFrameTest::settingsOkRefreshesRegisteredViews()
+{
+    QList<CountingView *> views;
+    CTavirApp::SetViewFactory([&](CDocHost &h) -> CView * {
+        views << new CountingView(h);
+        return views.back();
+    });
+    QVERIFY(start());
+    QVERIFY(app_->OnFileNew());
+    QVERIFY(app_->OnFileNew());
+    QCOMPARE(frame()->viewWindowCount, 2);
+    bool ok = false;
+    frame()->runSettingsDialog = [&](QWidget *) { return ok; };
+    frame()->OnIdleUpdate();
+    QVERIFY(frame()->QueryCommand(cmd::Settings).IsEnabled());
+    QVERIFY(frame()->SendCommand(cmd::Settings));
+    QCOMPARE(views[0]->zeroResizes + views[1]->zeroResizes, 0);
+    ok = true;
+    QVERIFY(frame()->SendCommand(cmd::Settings));
+    QCOMPARE(views[0]->zeroResizes, 1);
+    QCOMPARE(views[1]->zeroResizes, 1);
+}
+
+void MainFrameTest::atMostFiftyOneViewsAreRegistered()
+{
+    QVERIFY(start());
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    for (int i = 0; i < 53; ++i) {
+        widgets.push_back(std::make_unique<QWidget>());
+        frame()->AddView(widgets.back().get());
+    }
+    QCOMPARE(frame()->viewWindowCount, 51);
+    QCOMPARE(int(frame()->viewWindows.size()), 51);
+    QCOMPARE(frame()->viewWindows.back().data(), widgets[50].get());
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "mainframe_test.moc"

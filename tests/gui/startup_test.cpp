@@ -1,0 +1,323 @@
+// Start-up and settings of the application object. Groups: the settings file
+// (defaults of a first start, the keys written and their order, font sections),
+// the start-up steps that depend on settings and command line (title picture,
+// start dialog, opening a file, the file-type entry), and the title timing.
+#include "guiTestSupport.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/CMainFrame.h"
+#include "app/CStartDialog.h"
+#include "app/CTavirApp.h"
+#include "app/CTitleWindow.h"
+#include "framework/CDocHost.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/tickCount.h"
+
+using namespace tavir;
+using namespace tavir::test;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstStartGivesDefaults();
+    void writeSettingsWritesKeysInOrder();
+    void exitLeavesEveryKeyInTheFile();
+    void fontSectionReadsBack_data();
+    void fontSectionReadsBack();
+    void titleAndStartDialogFollowSettings_data();
+    void titleAndStartDialogFollowSettings();
+    void titleStaysFor2500Milliseconds_data();
+    void titleStaysFor2500Milliseconds();
+    void commandLineFileOpensMaximised_data();
+    void commandLineFileOpensMaximised();
+    void unreadableCommandLineFileIsReportedAndProgramRuns();
+    void fileTypeEntryIsWrittenOnlyWhenMissing_data();
+    void fileTypeEntryIsWrittenOnlyWhenMissing();
+
+private:
+    // Starts the program with the given settings text and command line.
+    bool start(const QByteArray &ini, const QString &commandLine = QString());
+    void finish();
+
+    std::unique_ptr<FreshConfig> config_;
+    CTavirApp *app_ = nullptr;
+    uint32_t now_ = 100000;
+};
+
+void StartupTest::init()
+{
+    config_ = std::make_unique<FreshConfig>();
+    now_ = 100000;
+    SetTickSourceForTesting([this] { return now_; });
+}
+
+void StartupTest::cleanup()
+{
+    finish();
+    SetTickSourceForTesting({});
+    config_.reset();
+}
+
+bool StartupTest::start(const QByteArray &ini, const QString &commandLine)
+{
+    if (!ini.isEmpty())
+        config_->WriteIni(ini);
+    app_ = new CTavirApp(commandLine);
+    return app_->InitInstance();
+}
+
+void StartupTest::finish()
+{
+    if (!app_)
+        return;
+    if (CMainFrame *f = app_->MainFrame()) {
+        f->close();
+        app_->ExitInstance();
+        delete f;
+    }
+    delete app_;
+    app_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void StartupTest::firstStartGivesDefaults()
+{
+    CTavirApp app;
+    app.readSettings();
+    QCOMPARE(app.threeD, 1);
+    QCOMPARE(app.showTitle, 1);
+    QCOMPARE(app.startWindow, 1);
+    QCOMPARE(app.standardView, 0);
+    QCOMPARE(app.comPort, 1);
+    QCOMPARE(app.toneDial, 0);
+    QCOMPARE(app.dialPrefix, QString());
+    QCOMPARE(app.sdfFieldDelimiter, 44);
+    QCOMPARE(app.sdfDataDelimiter, 34);
+    QVERIFY(app.gridFont == StockVarFont());
+    QVERIFY(app.formFont == StockVarFont());
+    QVERIFY(app.gridFont.lfHeight != 0);
+}
+
+void StartupTest::writeSettingsWritesKeysInOrder()
+{
+    CTavirApp app;
+    app.readSettings();
+    app.threeD = 0;
+    app.comPort = 3;
+    app.dialPrefix = QStringLiteral("0,");
+    app.gridFont = LOGFONT{};  // height 0: no font chosen
+    app.formFont = LOGFONT{};
+    app.formFont.lfHeight = -16;
+    app.formFont.lfWeight = 700;
+    app.formFont.lfItalic = 1;
+    app.formFont.lfPitchAndFamily = 34;
+    SetFaceName(app.formFont, "Arial");
+    app.writeSettings();
+    const QString expected = QStringLiteral(
+        "[Settings]\nThreeD=0\nShowTitle=1\nStartWindow=1\nStandardView=0\nComPort=3\nToneDial=0\nDialPrefix=0,\n"
+        "[SDF-Options]\nField Delimiter=44\nData Delimiter=34\n"
+        "[GridFont]\nHeight=0\n"
+        "[FormFont]\nHeight=-16\nWeight=700\nItalic=1\nUnderline=0\nPitchAndFamily=34\nFaceName=Arial\n");
+    QString text = config_->IniText();
+    text.remove(QLatin1Char('\r'));
+    text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    QCOMPARE(text, expected);
+}
+
+void StartupTest::exitLeavesEveryKeyInTheFile()
+{
+    QVERIFY(start("[Settings]\nShowTitle=0\n"));
+    finish();
+    const QString text = config_->IniText();
+    const char *keys[] = {"ThreeD=",  "ShowTitle=", "StartWindow=",    "StandardView=",   "ComPort=",
+                          "ToneDial=", "DialPrefix=", "WindowPos=",    "FileFilters=1,1,1", "Field Delimiter=44",
+                          "Data Delimiter=34", "[GridFont]", "[FormFont]"};
+    for (const char *k : keys)
+        QVERIFY2(text.contains(QLatin1String(k)), k);
+}
+
+void StartupTest::fontSectionReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("italic");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<bool>("stock");
+    QTest::newRow("height 0 is the stock font") << QByteArray("Height=0\nWeight=700\nFaceName=Arial\n") << 0 << 0 << 0
+                                                << QByteArray() << true;
+    QTest::newRow("missing section is the stock font") << QByteArray() << 0 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("negative height") << QByteArray("Height=-13\nWeight=700\nItalic=1\nFaceName=Arial\n") << -13
+                                     << 700 << 1 << QByteArray("Arial") << false;
+    QTest::newRow("face name missing is System") << QByteArray("Height=12\n") << 12 << 0 << 0 << QByteArray("System")
+                                                 << false;
+    QTest::newRow("face name cut to 31") << QByteArray("Height=10\nFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n")
+                                         << 10 << 0 << 0 << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234") << false;
+}
+
+void StartupTest::fontSectionReadsBack()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(int, height);
+    QFETCH(int, weight);
+    QFETCH(int, italic);
+    QFETCH(QByteArray, face);
+    QFETCH(bool, stock);
+    config_->WriteIni("[GridFont]\n" + section);
+    CTavirApp app;
+    app.readSettings();
+    if (stock) {
+        QVERIFY(app.gridFont == StockVarFont());
+    } else {
+        QCOMPARE(int(app.gridFont.lfHeight), height);
+        QCOMPARE(int(app.gridFont.lfWeight), weight);
+        QCOMPARE(int(app.gridFont.lfItalic), italic);
+        QCOMPARE(QByteArray(app.gridFont.lfFaceName), face);
+        // Written and read again, the record stays the same.
+        const LOGFONT before = app.gridFont;
+        app.writeFontSetting("GridFont", before);
+        LOGFONT after;
+        app.readFontSetting("GridFont", after);
+        QVERIFY(after == before);
+    }
+    // A font written with height 0 writes no other key.
+    app.writeFontSetting("FormFont", LOGFONT{});
+    QVERIFY(!config_->IniText().section(QStringLiteral("[FormFont]"), 1).contains(QLatin1String("FaceName")));
+}
+
+void StartupTest::titleAndStartDialogFollowSettings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("startDialog");
+    QTest::newRow("defaults") << QByteArray() << true << true;
+    QTest::newRow("title without start dialog") << QByteArray("[Settings]\nStartWindow=0\n") << true << false;
+    QTest::newRow("no title, so no start dialog") << QByteArray("[Settings]\nShowTitle=0\nStartWindow=1\n") << false
+                                                  << false;
+    QTest::newRow("minimised window") << QByteArray("[Settings]\nWindowPos=0,2,-1,-1,-1,-1,10,10,500,400\n")
+                                      << false << false;
+}
+
+void StartupTest::titleAndStartDialogFollowSettings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, title);
+    QFETCH(bool, startDialog);
+    QVERIFY(start(ini));
+    QCOMPARE(app_->TitleWindow() != nullptr, title);
+    if (title) {
+        QCOMPARE(app_->TitleWindow()->size(), QSize(480, 390));
+        QVERIFY(app_->TitleWindow()->isVisible());
+    }
+    bool dialogShown = false;
+    WhenModal<CStartDialog>([&](CStartDialog *d) {
+        dialogShown = true;
+        d->reject();
+    });
+    now_ += 2600;
+    app_->OnIdle(0);
+    QCoreApplication::processEvents();
+    QVERIFY(!app_->TitleWindow());
+    QCOMPARE(dialogShown, startDialog);
+    // Cancel leaves the empty frame.
+    QVERIFY(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+}
+
+void StartupTest::titleStaysFor2500Milliseconds_data()
+{
+    QTest::addColumn<uint32_t>("elapsed");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("at once") << uint32_t(0) << true;
+    QTest::newRow("2500 ms") << uint32_t(2500) << true;
+    QTest::newRow("2501 ms") << uint32_t(2501) << false;
+    QTest::newRow("65536 ms") << uint32_t(65536) << false;
+}
+
+void StartupTest::titleStaysFor2500Milliseconds()
+{
+    QFETCH(uint32_t, elapsed);
+    QFETCH(bool, stays);
+    QVERIFY(start("[Settings]\nStartWindow=0\n"));
+    QVERIFY(app_->TitleWindow());
+    now_ += elapsed;
+    const bool more = app_->OnIdle(0);
+    QCOMPARE(app_->TitleWindow() != nullptr, stays);
+    QCOMPARE(more, stays);  // idle time goes on only while the picture waits
+}
+
+void StartupTest::commandLineFileOpensMaximised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << "kunden.tvx";
+    QTest::newRow("name with blanks") << "meine kunden 2.tvx";
+}
+
+void StartupTest::commandLineFileOpensMaximised()
+{
+    QFETCH(QString, name);
+    const QString path = config_->Path(name);
+    WriteDatabase(path, {"Name", "Ort"}, 3);
+    MessageRecorder messages;
+    QVERIFY(start(QByteArray(), path));
+    QVERIFY(!app_->TitleWindow());
+    auto *child = qobject_cast<CMDIChildWnd *>(app_->MainFrame()->MDIGetActive());
+    QVERIFY(child);
+    QVERIFY(child->isMaximized());
+    QCOMPARE(FromPath(child->GetDocHost()->Document().GetPathName()), path);
+    QCOMPARE(child->GetDocHost()->Document().Database().GetRecordCount(), 3);
+    QVERIFY(messages.messages.isEmpty());
+    bool dialogShown = false;
+    WhenModal<CStartDialog>([&](CStartDialog *d) {
+        dialogShown = true;
+        d->reject();
+    });
+    now_ += 3000;
+    app_->OnIdle(0);
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogShown);
+}
+
+void StartupTest::unreadableCommandLineFileIsReportedAndProgramRuns()
+{
+    MessageRecorder messages;
+    const QString path = config_->Path("fehlt.tvx");
+    QVERIFY(start(QByteArray(), path));
+    QCOMPARE(messages.Texts(), QStringList({path + "\nDatei nicht gefunden.\nÜberprüfen Sie bitte Datei- und Pfadangaben."}));
+    QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
+    QVERIFY(app_->MainFrame()->isVisible());
+    QVERIFY(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+}
+
+void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing_data()
+{
+    QTest::addColumn<QByteArray>("winIni");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("missing") << QByteArray() << true;
+    QTest::newRow("empty") << QByteArray("[Extensions]\ntvx=\n") << true;
+    QTest::newRow("another program") << QByteArray("[Extensions]\ntvx=/usr/bin/other ^.tvx\n") << false;
+}
+
+void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing()
+{
+    QFETCH(QByteArray, winIni);
+    QFETCH(bool, written);
+    if (!winIni.isEmpty()) {
+        QDir().mkpath(QString::fromStdString(ProfileFolder()));
+        QFile f(QString::fromStdString(WinIniPath()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(winIni);
+    }
+    QVERIFY(start("[Settings]\nShowTitle=0\n"));
+    const std::string entry = GetProfileString("Extensions", "tvx", "");
+    if (written)
+        QCOMPARE(QString::fromStdString(entry), QCoreApplication::applicationFilePath() + " ^.tvx");
+    else
+        QCOMPARE(entry, std::string("/usr/bin/other ^.tvx"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
