@@ -1,8 +1,6 @@
 #include "views/viewEnvironment.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <vector>
 
 #include "app/CAppFileDialog.h"
 #include "app/CMainFrame.h"
@@ -31,7 +29,6 @@ InsertFileDialog &insertDialog()
 }
 
 int insertFilterIndex = 1;
-std::vector<QPointer<QWidget>> viewWindows;
 
 CMainFrame *mainFrame()
 {
@@ -88,24 +85,10 @@ void SetInsertFilterIndex(int index)
     insertFilterIndex = index;
 }
 
-bool RegisterViewWindow(QWidget *view)
-{
-    if (CMainFrame *frame = mainFrame()) {
-        const int before = frame->viewWindowCount;
-        frame->AddView(view);
-        return frame->viewWindowCount > before;
-    }
-    if (static_cast<int>(viewWindows.size()) >= MaxViewWindows)
-        return false;
-    viewWindows.emplace_back(view);
-    return true;
-}
-
-int RegisteredViewWindowCount()
+void RegisterViewWindow(QWidget *view)
 {
     if (CMainFrame *frame = mainFrame())
-        return frame->viewWindowCount;
-    return static_cast<int>(viewWindows.size());
+        frame->AddView(view);
 }
 
 std::optional<QString> AskInsertFile(int &filterIndex)

@@ -2,8 +2,8 @@
 // What a database window takes from the application and the main frame: the view
 // settings, the insert dialog's remembered filter index, the list of view windows
 // refreshed after a settings change, and the file dialog of "Ein&fügen aus...".
-// Each has a default that works without the application object, and tests
-// install their own.
+// Each works without the application object too (defaults), and tests install
+// their own settings and dialog.
 #include <functional>
 #include <optional>
 
@@ -29,11 +29,9 @@ void SetViewSettingsSource(std::function<ViewSettings()> source);
 int InsertFilterIndex();
 void SetInsertFilterIndex(int index);
 
-// Adds a view window to the main frame's list (at most MaxViewWindows entries;
-// later windows are not added). Returns whether it was added.
-inline constexpr int MaxViewWindows = 51;
-bool RegisterViewWindow(QWidget *view);
-int RegisteredViewWindowCount();
+// Adds a view window to the main frame's list of windows refreshed after a
+// settings change (the frame keeps at most 51). Nothing without the main frame.
+void RegisterViewWindow(QWidget *view);
 
 // The insert dialog: the chosen path, with filterIndex set, or nothing on cancel.
 using InsertFileDialog = std::function<std::optional<QString>(int &filterIndex)>;
