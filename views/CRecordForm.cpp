@@ -36,6 +36,13 @@ QString fromTable(unsigned id)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// An unchanged text is left alone, so that the cursor and selection stay.
+void setEditText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 QRect toQRect(const LayoutRect &r)
 {
     return QRect(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
@@ -251,13 +258,14 @@ void CRecordForm::initialise()
     updating_ = false;
 }
 
-bool CRecordForm::focusField(int field)
+bool CRecordForm::focusField(int field, bool selectAll)
 {
     const int row = field - firstVisibleField_ - 1;
     if (row < 0 || row >= visibleRowCount() || !edits_[row] || !edits_[row]->isEnabled())
         return false;
     edits_[row]->setFocus(Qt::OtherFocusReason);
-    edits_[row]->selectAll();
+    if (selectAll)
+        edits_[row]->selectAll();
     return true;
 }
 
@@ -296,7 +304,7 @@ void CRecordForm::showRowTexts()
         const int field = firstVisibleField_ + i;
         const bool onField = field < fields;
         labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
-        edits_[i]->setText(record_ && onField ? fromAnsi(record_->Value(field)) : QString());
+        setEditText(edits_[i], record_ && onField ? fromAnsi(record_->Value(field)) : QString());
     }
 }
 
@@ -399,7 +407,7 @@ void CRecordForm::scrollFields(FieldScroll code, int position)
         const bool onField = field < fields;
         labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
         if (record_)
-            edits_[i]->setText(onField ? fromAnsi(record_->Value(field)) : QString());
+            setEditText(edits_[i], onField ? fromAnsi(record_->Value(field)) : QString());
         if (geometry_.rowsShown) {
             labels_[i]->setVisible(onField);
             edits_[i]->setVisible(onField && geometry_.editsShown);

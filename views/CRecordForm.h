@@ -67,9 +67,10 @@ public:
     void lastRecord();
     // Types a '+' into the focused edit box (the keypad '+' is an accelerator).
     void typePlus();
-    // Gives the focus to the edit box of field (1-based) when its row is shown;
-    // returns whether it did.
-    bool focusField(int field);
+    // Gives the focus to the edit box of field (1-based) when its row is shown,
+    // with all its text selected or with the cursor where it was; returns whether
+    // it did.
+    bool focusField(int field, bool selectAll = true);
 
     // State and controls, for the view and for tests.
     int firstVisibleField() const { return firstVisibleField_; }

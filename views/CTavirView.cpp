@@ -529,7 +529,7 @@ bool CTavirView::restoreFocus()
     if (savedField_ > 0 && form()) {
         if (form()->focusedField() == savedField_)
             return true;
-        return form()->focusField(savedField_);
+        return form()->focusField(savedField_, false);
     }
     if (savedFocus_ && savedFocus_->isEnabled() && savedFocus_->isVisible()) {
         savedFocus_->setFocus(Qt::OtherFocusReason);

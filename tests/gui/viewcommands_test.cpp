@@ -640,6 +640,9 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     // the focus goes back to the third field's box.
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
     QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
+    // Coming back does not select the text: typing goes on after it.
+    QTest::keyClicks(v->form()->editBox(2), "X");
+    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("r1f3X"));
 }
 
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
