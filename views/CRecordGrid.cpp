@@ -157,6 +157,7 @@ protected:
             e->ignore();
             return;
         }
+        pressPending_ = true;
         grid_.buttonDown(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
     }
 
@@ -166,7 +167,13 @@ protected:
             e->ignore();
             return;
         }
-        grid_.doubleClick(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+        // Where the second press of a double click came as a press of its own, it
+        // has clicked already: the double click then only opens the editor.
+        if (pressPending_)
+            grid_.character(13);
+        else
+            grid_.doubleClick(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+        pressPending_ = false;
     }
 
     void mouseMoveEvent(QMouseEvent *e) override
@@ -181,6 +188,7 @@ protected:
             e->ignore();
             return;
         }
+        pressPending_ = false;
         grid_.buttonUp(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
     }
 
@@ -237,6 +245,7 @@ private:
     }
 
     CRecordGrid &grid_;
+    bool pressPending_ = false;  // a left press without its release yet
 };
 
 CRecordGrid::CRecordGrid(PresentationHost &host, QWidget *parent)
@@ -783,7 +792,6 @@ void CRecordGrid::mouseMove(unsigned flags, QPoint point)
     dragIndex_ = hit.index;
     (hit.kind == BorderHit::Row ? sizingRow_ : sizingColumn_) = true;
     vp->update(outline(dragRect_));
-    vp->grabMouse();
 }
 
 void CRecordGrid::buttonDown(unsigned flags, QPoint point)
@@ -819,7 +827,6 @@ void CRecordGrid::buttonUp(unsigned flags, QPoint point)
     if (!store() || flags == MK_LBUTTON || !(sizingRow_ || sizingColumn_))
         return;
     QWidget *vp = canvas_->viewport();
-    vp->releaseMouse();
     vp->update(outline(dragRect_));
     const GridRect g{dragRect_.left(), dragRect_.top(), dragRect_.left() + dragRect_.width(),
                      dragRect_.top() + dragRect_.height()};
@@ -832,8 +839,12 @@ void CRecordGrid::buttonUp(unsigned flags, QPoint point)
         const RecordPosition pos = db.FindIndex(dragIndex_ - 1);
         if (!pos)
             return;
-        const int height = std::max(state_.rowUnit(), state_.rowHeight(pos) + (y - dragStart_.y()));
-        db.SetRecordLines(pos, std::clamp(height / state_.rowUnit(), 1, 3));
+        const int ru = state_.rowUnit();
+        const int height = std::max(ru, state_.rowHeight(pos) + (y - dragStart_.y()));
+        // The focus rectangle held at three lines gives three lines, although the
+        // press may have been a pixel or two below the border.
+        const int lines = y >= g.top + 3 * ru ? 3 : height / ru;
+        db.SetRecordLines(pos, std::clamp(lines, 1, 3));
     } else {
         sizingColumn_ = false;
         const int x = state_.dragEdge(BorderHit::Column, g, point.x(), point.y(), nullptr);
