@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "formats/atomicFile.h"
@@ -114,8 +115,9 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
     FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) {
-        int err = errno;
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }

@@ -45,7 +45,7 @@ bool ByteReader::fill()
     }
 }
 
-bool ByteReader::read(void *out, size_t n)
+bool ByteReader::readSlow(void *out, size_t n)
 {
     char *dst = static_cast<char *>(out);
     while (n > 0) {
@@ -58,30 +58,6 @@ bool ByteReader::read(void *out, size_t n)
         n -= take;
     }
     return ok();
-}
-
-bool ByteReader::readU8(uint8_t &v)
-{
-    return read(&v, 1);
-}
-
-bool ByteReader::readU16(uint16_t &v)
-{
-    uint8_t b[2];
-    if (!read(b, 2))
-        return false;
-    v = static_cast<uint16_t>(b[0] | b[1] << 8);
-    return true;
-}
-
-bool ByteReader::readU32(uint32_t &v)
-{
-    uint8_t b[4];
-    if (!read(b, 4))
-        return false;
-    v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-        static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    return true;
 }
 
 bool ByteReader::readString(std::string &out, size_t n)
@@ -124,54 +100,44 @@ bool ByteReader::seek(uint64_t offset)
 
 ByteWriter::ByteWriter(int fd) : fd_(fd)
 {
-    buffer_.reserve(kBufferSize);
     off_t at = ::lseek(fd, 0, SEEK_CUR);
     offset_ = at > 0 ? static_cast<uint64_t>(at) : 0;
 }
 
-void ByteWriter::write(const void *data, size_t n)
+bool ByteWriter::send(const char *data, size_t n)
 {
-    if (error_ != 0)
+    size_t done = 0;
+    while (error_ == 0 && done < n) {
+        ssize_t k = ::write(fd_, data + done, n - done);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0) {
+            error_ = errno;
+            break;
+        }
+        done += static_cast<size_t>(k);
+    }
+    offset_ += done;
+    return error_ == 0;
+}
+
+void ByteWriter::writeSlow(const void *data, size_t n)
+{
+    if (error_ != 0 || !flush())
         return;
-    const char *src = static_cast<const char *>(data);
-    if (buffer_.size() + n > kBufferSize && !flush())
-        return;
-    if (n >= kBufferSize) {
-        buffer_.insert(buffer_.end(), src, src + n);
-        flush();
+    if (n >= sizeof buffer_) {
+        send(static_cast<const char *>(data), n);
         return;
     }
-    buffer_.insert(buffer_.end(), src, src + n);
-}
-
-void ByteWriter::writeU16(uint16_t v)
-{
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    write(b, 2);
-}
-
-void ByteWriter::writeU32(uint32_t v)
-{
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    write(b, 4);
+    std::memcpy(buffer_, data, n);
+    used_ = n;
 }
 
 bool ByteWriter::flush()
 {
-    size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error_ = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    offset_ += done;
-    buffer_.clear();
+    if (error_ == 0 && used_ > 0)
+        send(buffer_, used_);
+    used_ = 0;
     return error_ == 0;
 }
 

@@ -4,6 +4,7 @@
 // an error of its own (endOfFile), never a read beyond a buffer.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,33 @@ public:
     ByteReader &operator=(const ByteReader &) = delete;
 
     // Each returns false (and keeps returning false) after an error or the end.
-    bool read(void *out, size_t n);
-    bool readU8(uint8_t &v);
-    bool readU16(uint16_t &v);
-    bool readU32(uint32_t &v);
+    bool read(void *out, size_t n)
+    {
+        if (len_ - pos_ >= n && error_ == 0) {
+            std::memcpy(out, buffer_.data() + pos_, n);
+            pos_ += n;
+            return true;
+        }
+        return readSlow(out, n);
+    }
+    bool readU8(uint8_t &v) { return read(&v, 1); }
+    bool readU16(uint16_t &v)
+    {
+        uint8_t b[2];
+        if (!read(b, 2))
+            return false;
+        v = static_cast<uint16_t>(b[0] | b[1] << 8);
+        return true;
+    }
+    bool readU32(uint32_t &v)
+    {
+        uint8_t b[4];
+        if (!read(b, 4))
+            return false;
+        v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        return true;
+    }
     // Appends n bytes to out.
     bool readString(std::string &out, size_t n);
     bool skip(size_t n);
@@ -36,6 +60,7 @@ public:
 
 private:
     bool fill();
+    bool readSlow(void *out, size_t n);
 
     int fd_;
     std::vector<char> buffer_;
@@ -54,14 +79,31 @@ public:
     ByteWriter(const ByteWriter &) = delete;
     ByteWriter &operator=(const ByteWriter &) = delete;
 
-    void write(const void *data, size_t n);
+    void write(const void *data, size_t n)
+    {
+        if (used_ + n <= sizeof buffer_) {
+            std::memcpy(buffer_ + used_, data, n);
+            used_ += n;
+            return;
+        }
+        writeSlow(data, n);
+    }
     void writeU8(uint8_t v) { write(&v, 1); }
-    void writeU16(uint16_t v);
-    void writeU32(uint32_t v);
+    void writeU16(uint16_t v)
+    {
+        uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        write(b, 2);
+    }
+    void writeU32(uint32_t v)
+    {
+        uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                        static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+        write(b, 4);
+    }
     void writeString(const std::string &s) { write(s.data(), s.size()); }
     // Flushes, then moves to an absolute file offset.
     void seek(uint64_t offset);
-    uint64_t tell() const { return offset_ + buffer_.size(); }
+    uint64_t tell() const { return offset_ + used_; }
     // Sends the buffer; returns false after any error.
     bool flush();
 
@@ -69,8 +111,12 @@ public:
     int error() const { return error_; }
 
 private:
+    void writeSlow(const void *data, size_t n);
+    bool send(const char *data, size_t n);
+
     int fd_;
-    std::vector<char> buffer_;
+    char buffer_[1 << 16];
+    size_t used_ = 0;
     uint64_t offset_ = 0;
     int error_ = 0;
 };

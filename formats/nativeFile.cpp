@@ -36,14 +36,40 @@ void putText(uint8_t *p, const std::string &s)
     std::memcpy(p, s.data(), std::min<size_t>(s.size(), TextFieldSize));
 }
 
-// Cuts trailing spaces in place, as storing a value does.
-void cutTrailingSpaces(std::string &s)
-{
-    size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ')
-        --end;
-    s.resize(end);
-}
+// One record's values read back to back, each cut of its trailing spaces, then
+// handed to the record in one piece.
+struct PackedValues {
+    std::string data;
+    uint16_t ends[MaxFields] = {};
+    int count = 0;
+
+    void clear()
+    {
+        data.clear();
+        count = 0;
+    }
+    void cutLast()
+    {
+        size_t begin = count == 0 ? 0 : ends[count - 1];
+        size_t end = data.size();
+        while (end > begin && data[end - 1] == ' ')
+            --end;
+        data.resize(end);
+        ends[count++] = static_cast<uint16_t>(end);
+    }
+    // A 16-bit length (at most 255) and that many bytes.
+    bool readShort(ByteReader &in)
+    {
+        uint16_t len;
+        if (!in.readU16(len) || len > MaxValueLength || !in.readString(data, len))
+            return false;
+        cutLast();
+        return true;
+    }
+    // A version-1 archive string (at most 255 bytes).
+    bool readArchive(ByteReader &in);
+    void moveInto(Person &p) const { p.SetPackedValues(data, ends, count); }
+};
 
 void buildHeader(uint8_t *h, const PersonList &db, const PrintSettings &ps)
 {
@@ -109,19 +135,18 @@ bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
         return false;
     RecordPosition last;
     int sinceEntry = 0;
+    PackedValues packed;
     for (int r = 0; r < count; ++r) {
-        auto record = std::make_unique<Person>(n);
         uint32_t time;
         uint16_t lines;
         if (!in.readU32(time) || !in.readU16(lines))
             return false;
-        for (int i = 0; i < n; ++i) {
-            std::string value;
-            if (!readShortString(in, value))
+        packed.clear();
+        for (int i = 0; i < n; ++i)
+            if (!packed.readShort(in))
                 return false;
-            cutTrailingSpaces(value);
-            record->AdoptValue(i, std::move(value));
-        }
+        auto record = Person::MakeEmpty();
+        packed.moveInto(*record);
         record->SetChangeTime(static_cast<int32_t>(time));
         record->SetRowLines(lines);
         last = db.InsertRecordAfter(last, std::move(record));
@@ -155,7 +180,15 @@ bool readArchiveString(ByteReader &in, std::string &out)
     return in.readString(out, len);
 }
 
-void writeArchiveString(ByteWriter &out, const std::string &s)
+bool PackedValues::readArchive(ByteReader &in)
+{
+    if (!readArchiveString(in, data))
+        return false;
+    cutLast();
+    return true;
+}
+
+void writeArchiveString(ByteWriter &out, std::string_view s)
 {
     if (s.size() < LongStringMark) {
         out.writeU8(static_cast<uint8_t>(s.size()));
@@ -163,7 +196,7 @@ void writeArchiveString(ByteWriter &out, const std::string &s)
         out.writeU8(LongStringMark);
         out.writeU16(static_cast<uint16_t>(s.size()));
     }
-    out.writeString(s);
+    out.write(s.data(), s.size());
 }
 
 // A new-class tag with schema 0 naming className.
@@ -207,6 +240,7 @@ bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
     if (!in.readU16(records) || records > MaxRecords)
         return false;
     RecordPosition last;
+    PackedValues packed;
     for (int r = 0; r < records; ++r) {
         if (r == 0) {
             if (!readNewClass(in, "Person"))
@@ -219,14 +253,12 @@ bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
         uint16_t values;
         if (!in.readU16(values) || values != fields)
             return false;
-        auto record = Person::MakeEmpty();
-        for (int i = 0; i < values; ++i) {
-            std::string value;
-            if (!readArchiveString(in, value))
+        packed.clear();
+        for (int i = 0; i < values; ++i)
+            if (!packed.readArchive(in))
                 return false;
-            cutTrailingSpaces(value);
-            record->AppendValue(std::move(value));
-        }
+        auto record = Person::MakeEmpty();
+        packed.moveInto(*record);
         uint32_t stored;
         if (!in.readU32(stored))
             return false;
@@ -301,8 +333,9 @@ bool WriteNative(ByteWriter &out, const PersonList &db, const PrintSettings &pri
         out.writeU32(static_cast<uint32_t>(p.GetChangeTime()));
         out.writeU16(static_cast<uint16_t>(p.GetRowLines()));
         for (int i = 0; i < db.GetFieldCount(); ++i) {
-            out.writeU16(static_cast<uint16_t>(p.Value(i).size()));
-            out.writeString(p.Value(i));
+            const std::string_view v = p.Value(i);
+            out.writeU16(static_cast<uint16_t>(v.size()));
+            out.write(v.data(), v.size());
         }
         if (++sinceEntry > RecordBlockLength && ++entry < PositionTableEntries) {
             putU32(header + HdrPositionTable + 4 * entry, static_cast<uint32_t>(out.tell()));

@@ -17,8 +17,8 @@ std::string WinIniPath();    // ProfileFolder() + "/WIN.INI"
 std::string GetPrivateProfileString(const std::string &section, const std::string &key,
                                     const std::string &def, const std::string &file);
 
-// The value read as a decimal number (leading digits, optional sign; "12ab" is 12,
-// "ab" is 0); def when the key is missing.
+// The value's leading decimal digits as a number ("12ab" is 12; "ab" and a negative
+// value are 0); def when the key is missing.
 int GetPrivateProfileInt(const std::string &section, const std::string &key, int def,
                          const std::string &file);
 

@@ -1,6 +1,9 @@
 #pragma once
 // One record: one Windows-1252 value per field, the time of its last change, a mark
 // and the height of its row in the list view (in text lines).
+//
+// The values are kept back to back in one buffer with their end offsets, so that a
+// record costs two allocations however many fields it has.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,29 +18,37 @@ class Person {
 public:
     // A record of fieldCount empty values, changeTime now, unmarked, one line high.
     explicit Person(int fieldCount);
-    // A record without values (the version-1 reader fills them in).
+    // A record without values (the version-1 reader appends them).
     static std::unique_ptr<Person> MakeEmpty();
 
     Person(const Person &) = delete;
     Person &operator=(const Person &) = delete;
 
-    int GetValueCount() const { return static_cast<int>(values_.size()); }
-    std::string GetValue(int i) const { return values_[i]; }
-    // The value without a copy; valid until the value changes.
-    const std::string &Value(int i) const { return values_[i]; }
-    int GetValueLength(int i) const { return static_cast<int>(values_[i].size()); }
+    int GetValueCount() const { return static_cast<int>(ends_.size()); }
+    std::string GetValue(int i) const { return std::string(Value(i)); }
+    // The value without a copy; valid until this record changes.
+    std::string_view Value(int i) const
+    {
+        size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(data_.data() + begin, ends_[i] - begin);
+    }
+    int GetValueLength(int i) const { return static_cast<int>(Value(i).size()); }
 
     // Stores text (at most 255 bytes, trailing spaces cut) and sets changeTime to now.
     void SetValue(int i, std::string_view text);
     // The same without touching changeTime.
     void SetValueKeepTime(int i, std::string_view text);
-    // Moves a value in that is known to be cut already (readers); no copy.
-    void AdoptValue(int i, std::string &&text) { values_[i] = std::move(text); }
 
-    void SetValueCount(int n) { values_.resize(n); }
+    // The record holds exactly n values afterwards (dropped from the end, or empty ones added).
+    void SetValueCount(int n);
     void InsertValue(int i, std::string_view text);
-    void RemoveValue(int i) { values_.erase(values_.begin() + i); }
-    void AppendValue(std::string &&text) { values_.push_back(std::move(text)); }
+    void RemoveValue(int i);
+    // Appends a value as it is (readers: cut already).
+    void AppendValue(std::string_view text);
+    // Readers: replaces all values with count values packed back to back in data,
+    // value k ending at ends[k] (cut already). REQUIRES: ends ascending, the last
+    // one data.size().
+    void SetPackedValues(std::string_view data, const uint16_t *ends, int count);
 
     // Copies all values and changeTime; the copy is unmarked and one line high.
     void CopyFrom(const Person &other);
@@ -57,8 +68,10 @@ public:
 private:
     Person() = default;
     friend class PersonList;
+    void replaceValue(int i, std::string_view text);
 
-    std::vector<std::string> values_;
+    std::string data_;            // the values back to back
+    std::vector<uint16_t> ends_;  // end offset of each value in data_
     int32_t changeTime_ = 0;
     uint16_t marked_ = 0;
     uint16_t rowLines_ = 1;

@@ -8,7 +8,7 @@
 namespace tavir::tool {
 namespace {
 
-void appendJsonString(std::string &out, const std::string &ansi)
+void appendJsonString(std::string &out, std::string_view ansi)
 {
     out += '"';
     for (unsigned char c : AnsiToUtf8(ansi)) {
@@ -53,15 +53,18 @@ void appendPrint(std::string &o, const PrintSettings &p)
     num("fieldMask", p.fieldMask);
     num("lineStyle", p.lineStyle);
     num("printFieldNames", p.printFieldNames);
-    o += "\n    ";
+    o.back() = '\n';
+    o += "    ";
     num("numberRecords", p.numberRecords);
     num("fitColumnWidths", p.fitColumnWidths);
-    o += "\n    ";
+    o.back() = '\n';
+    o += "    ";
     num("marginTop", p.marginTop);
     num("marginBottom", p.marginBottom);
     num("marginLeft", p.marginLeft);
     num("marginRight", p.marginRight);
-    o += "\n    ";
+    o.back() = '\n';
+    o += "    ";
     num("alignment", p.alignment);
     o += "\"headerText\": ";
     appendJsonString(o, p.headerText);

@@ -1,0 +1,53 @@
+#pragma once
+// Test helpers: a private temporary folder, removed afterwards, and an
+// environment variable set for one scope.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavir {
+
+class TestDir {
+public:
+    TestDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tavir-test-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TestDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TestDir(const TestDir &) = delete;
+    TestDir &operator=(const TestDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace tavir
