@@ -336,7 +336,7 @@ void CRecordGrid::updateScrollBars()
 
 // --- drawing ---------------------------------------------------------------
 
-QString CRecordGrid::ansiText(const std::string &value, int maxWidth) const
+QString CRecordGrid::ansiText(std::string_view value, int maxWidth) const
 {
     // Only the characters that reach into the cell are converted and laid out;
     // the painter's clip cuts the last one at the edge.
@@ -413,7 +413,7 @@ void CRecordGrid::paint(QPainter &p, const QRect &clip)
                         const int w = state_.columnWidth(c);
                         if (left + w > clip.left() && left <= clip.right() && w > 6) {
                             const QRect cellText(left + 3, top + 3, w - 6, h - 6);
-                            const std::string &value = person.Value(c - 1);
+                            const std::string_view value = person.Value(c - 1);
                             if (!value.empty()) {
                                 const QString text = ansiText(value, cellText.width());
                                 p.drawText(cellText.adjusted(0, leading_, 0, 0), textFlags, text);

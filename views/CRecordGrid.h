@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "views/GridScrollState.h"
 #include "views/RecordPresentation.h"
@@ -116,7 +117,7 @@ private:
     void updateFrame();
     bool editorKey(QKeyEvent &key);
     void paintCell3D(QPainter &p, const QRect &r, bool raised);
-    QString ansiText(const std::string &value, int maxWidth) const;
+    QString ansiText(std::string_view value, int maxWidth) const;
 
     PresentationHost &host_;
     GridScrollState state_;
