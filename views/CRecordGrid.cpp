@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -284,6 +285,16 @@ void CRecordGrid::measure()
         const int a = c < 32 ? 0 : fm.horizontalAdvance(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
         advance_[c] = static_cast<quint8>(std::clamp(a, 0, 255));
     }
+    rawFont_ = QRawFont::fromFont(gridFontObject_);
+    glyph_.fill(0);
+    for (int c = 32; c < 256 && rawFont_.isValid(); ++c) {
+        const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
+        const QList<quint32> g = rawFont_.glyphIndexesForString(ch);
+        if (g.size() == 1 && g[0] != 0) {
+            glyph_[c] = g[0];
+            glyphAdvance_[c] = rawFont_.advancesForGlyphIndexes(g).value(0).x();
+        }
+    }
 }
 
 void CRecordGrid::initialise()
@@ -352,6 +363,42 @@ QString CRecordGrid::ansiText(std::string_view value, int maxWidth) const
     return text;
 }
 
+void CRecordGrid::drawValue(QPainter &p, const QRect &r, std::string_view value)
+{
+    runGlyphs_.clear();
+    runPositions_.clear();
+    const qreal limit = r.width();
+    qreal x = 0;
+    bool overflow = false;
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (glyph_[c] == 0) {
+            // A character the font lacks: let the text engine find a fallback.
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ansiText(value, r.width()));
+            return;
+        }
+        runGlyphs_.append(glyph_[c]);
+        runPositions_.append(QPointF(x, 0));
+        x += glyphAdvance_[c];
+        if (x > limit) {
+            overflow = true;
+            break;
+        }
+    }
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(runGlyphs_);
+    run.setPositions(runPositions_);
+    const QPointF origin(r.left(), r.top() + ascent_);
+    if (overflow) {
+        p.setClipRect(r);
+        p.drawGlyphRun(origin, run);
+        p.setClipping(false);
+    } else {
+        p.drawGlyphRun(origin, run);
+    }
+}
+
 void CRecordGrid::paintCell3D(QPainter &p, const QRect &r, bool raised)
 {
     // r has exclusive right and bottom edges as a GDI rectangle would.
@@ -414,10 +461,8 @@ void CRecordGrid::paint(QPainter &p, const QRect &clip)
                         if (left + w > clip.left() && left <= clip.right() && w > 6) {
                             const QRect cellText(left + 3, top + 3, w - 6, h - 6);
                             const std::string_view value = person.Value(c - 1);
-                            if (!value.empty()) {
-                                const QString text = ansiText(value, cellText.width());
-                                p.drawText(cellText.adjusted(0, leading_, 0, 0), textFlags, text);
-                            }
+                            if (!value.empty())
+                                drawValue(p, cellText.adjusted(0, leading_, 0, 0), value);
                         }
                         left += w;
                     }

@@ -8,6 +8,9 @@
 // asks for: pixel scrolls of the rows or columns that stay (only the part that
 // comes in is painted), full repaints, and the current-cell frame.
 #include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -118,6 +121,7 @@ private:
     bool editorKey(QKeyEvent &key);
     void paintCell3D(QPainter &p, const QRect &r, bool raised);
     QString ansiText(std::string_view value, int maxWidth) const;
+    void drawValue(QPainter &p, const QRect &textRect, std::string_view value);
 
     PresentationHost &host_;
     GridScrollState state_;
@@ -127,6 +131,12 @@ private:
     int leading_ = 0;
     int ascent_ = 0;
     std::array<quint8, 256> advance_{};
+    // Values are drawn as glyph runs: one glyph per Windows-1252 byte, no shaping.
+    QRawFont rawFont_;
+    std::array<quint32, 256> glyph_{};    // 0: the font lacks it (drawn as text)
+    std::array<qreal, 256> glyphAdvance_{};
+    QList<quint32> runGlyphs_;
+    QList<QPointF> runPositions_;
     bool cursorVisible_ = true;
     bool paintedOnce_ = false;
     QRect frameShown_;
