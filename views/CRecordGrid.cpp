@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -39,8 +38,6 @@ enum : int {
     CmdDeleteRecord = 32772,
 };
 
-const QColor Gray(128, 128, 128);
-const QColor LightGray(192, 192, 192);
 
 // The list's keys as the accelerator table maps them, for a host that has none.
 int builtInCommand(const QKeyEvent &e)
@@ -276,24 +273,15 @@ PersonList *CRecordGrid::store() const
 
 void CRecordGrid::measure()
 {
-    gridFontObject_ = host_.gridFont();
+    const QFont font = host_.gridFont();
+    const bool changed = !glyphsBuilt_ || !(font == gridFontObject_);
+    gridFontObject_ = font;
     const QFontMetrics fm(gridFontObject_);
     leading_ = std::max(0, fm.leading());
-    ascent_ = fm.ascent();
     state_.setUnits(fm.averageCharWidth() + 4, fm.height() + leading_ + 6);
-    for (int c = 0; c < 256; ++c) {
-        const int a = c < 32 ? 0 : fm.horizontalAdvance(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
-        advance_[c] = static_cast<quint8>(std::clamp(a, 0, 255));
-    }
-    rawFont_ = QRawFont::fromFont(gridFontObject_);
-    glyph_.fill(0);
-    for (int c = 32; c < 256 && rawFont_.isValid(); ++c) {
-        const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
-        const QList<quint32> g = rawFont_.glyphIndexesForString(ch);
-        if (g.size() == 1 && g[0] != 0) {
-            glyph_[c] = g[0];
-            glyphAdvance_[c] = rawFont_.advancesForGlyphIndexes(g).value(0).x();
-        }
+    if (changed) {
+        glyphs_.build(gridFontObject_);
+        glyphsBuilt_ = true;
     }
 }
 
@@ -347,157 +335,106 @@ void CRecordGrid::updateScrollBars()
 
 // --- drawing ---------------------------------------------------------------
 
-QString CRecordGrid::ansiText(std::string_view value, int maxWidth) const
+void CRecordGrid::paintHeader(int clipLeft, int clipRight)
 {
-    // Only the characters that reach into the cell are converted and laid out;
-    // the painter's clip cuts the last one at the edge.
-    qsizetype n = 0;
-    int width = 0;
-    const qsizetype size = static_cast<qsizetype>(value.size());
-    while (n < size && width <= maxWidth)
-        width += advance_[static_cast<unsigned char>(value[static_cast<size_t>(n++)])];
-    QString text(n, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(value[static_cast<size_t>(i)]))));
-    return text;
-}
-
-void CRecordGrid::drawValue(QPainter &p, const QRect &r, std::string_view value)
-{
-    runGlyphs_.clear();
-    runPositions_.clear();
-    const qreal limit = r.width();
-    qreal x = 0;
-    bool overflow = false;
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (glyph_[c] == 0) {
-            // A character the font lacks: let the text engine find a fallback.
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ansiText(value, r.width()));
-            return;
+    const PersonList &db = *store();
+    const int W = state_.clientWidth();
+    const int ru = state_.rowUnit();
+    const int w0 = state_.numberColumnWidth();
+    const int baseline = 3 + leading_ + glyphs_.ascent();
+    StripPainter sp(strip_);
+    sp.fill(clipLeft, 0, clipRight, ru, background_);
+    if (clipLeft < w0)
+        sp.cell3D(-1, -1, w0, ru, true);
+    int left = w0;
+    for (int c = state_.firstVisibleColumn + 1; left <= W && left < clipRight; ++c) {
+        const int w = state_.columnWidth(c);
+        if (left + w > clipLeft) {
+            sp.cell3D(left - 1, -1, left + w, ru, true);
+            if (c <= db.GetFieldCount())
+                sp.text(glyphs_, db.GetFieldLabel(c - 1), left + 3, baseline, left + 3, 3, left + w, ru - 3);
         }
-        runGlyphs_.append(glyph_[c]);
-        runPositions_.append(QPointF(x, 0));
-        x += glyphAdvance_[c];
-        if (x > limit) {
-            overflow = true;
-            break;
-        }
-    }
-    QGlyphRun run;
-    run.setRawFont(rawFont_);
-    run.setGlyphIndexes(runGlyphs_);
-    run.setPositions(runPositions_);
-    const QPointF origin(r.left(), r.top() + ascent_);
-    if (overflow) {
-        p.setClipRect(r);
-        p.drawGlyphRun(origin, run);
-        p.setClipping(false);
-    } else {
-        p.drawGlyphRun(origin, run);
+        left += w;
     }
 }
 
-void CRecordGrid::paintCell3D(QPainter &p, const QRect &r, bool raised)
+void CRecordGrid::paintRow(RecordPosition pos, int number, int h, int clipLeft, int clipRight)
 {
-    // r has exclusive right and bottom edges as a GDI rectangle would.
-    const int l = r.left(), t = r.top(), rt = r.left() + r.width(), b = r.top() + r.height();
-    p.setPen(Qt::black);
-    p.setBrush(LightGray);
-    p.drawRect(l, t, rt - l - 1, b - t - 1);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(raised ? Qt::white : Gray);
-    p.drawLine(l + 1, b - 2, l + 1, t + 1);
-    p.drawLine(l + 1, t + 1, rt - 2, t + 1);
-    p.setPen(raised ? Gray : Qt::white);
-    p.drawLine(rt - 2, t + 1, rt - 2, b - 2);
-    p.drawLine(rt - 2, b - 2, l + 1, b - 2);
+    const PersonList &db = *store();
+    const int W = state_.clientWidth();
+    const int w0 = state_.numberColumnWidth();
+    const int baseline = 3 + leading_ + glyphs_.ascent();
+    StripPainter sp(strip_);
+    sp.fill(clipLeft, 0, clipRight, h, background_);
+    sp.hline(clipLeft, clipRight, h - 1, qRgb(128, 128, 128));
+    if (clipLeft < w0) {
+        sp.cell3D(-1, -1, w0, h, !(pos && db.GetAt(pos).IsMarked()));
+        if (pos) {
+            const std::string digits = std::to_string(number);
+            const int right = w0 - 6;
+            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits), baseline, 3, 3, right, h - 3);
+        }
+    }
+    const Person *person = pos ? &db.GetAt(pos) : nullptr;
+    const int fields = db.GetFieldCount();
+    int left = w0;
+    for (int c = state_.firstVisibleColumn + 1; left <= W && left < clipRight; ++c) {
+        const int w = state_.columnWidth(c);
+        if (left + w > clipLeft) {
+            sp.vline(left + w - 1, 0, h, qRgb(128, 128, 128));
+            if (person && c <= fields)
+                sp.text(glyphs_, person->Value(c - 1), left + 3, baseline, left + 3, 3, left + w - 3, h - 3);
+        }
+        left += w;
+    }
 }
 
 void CRecordGrid::paint(QPainter &p, const QRect &clip)
 {
     paintedOnce_ = true;
+    background_ = canvas_->palette().color(QPalette::Base).rgb();
     PersonList *db = store();
+    if (!db) {
+        p.fillRect(clip, QColor(background_));
+        return;
+    }
     const int W = state_.clientWidth(), H = state_.clientHeight();
     const int ru = state_.rowUnit();
-    const int w0 = state_.numberColumnWidth();
-    p.fillRect(clip, canvas_->palette().color(QPalette::Base));
-    if (!db)
+    const int clipLeft = std::max(0, clip.left());
+    const int clipRight = std::min(W, clip.left() + clip.width());
+    const int clipBottom = clip.top() + clip.height();
+    if (clipLeft >= clipRight)
         return;
-    p.setFont(gridFontObject_);
-    const int fields = db->GetFieldCount();
+    auto stripFor = [&](int h) {
+        if (strip_.width() < W || strip_.height() < h)
+            strip_ = QImage(std::max(W, strip_.width()), std::max(h, strip_.height()), QImage::Format_RGB32);
+    };
+    // Each row is drawn into the strip, then copied onto the window in one piece.
+    if (clip.top() < ru) {
+        stripFor(ru);
+        paintHeader(clipLeft, clipRight);
+        p.drawImage(QPoint(clipLeft, 0), strip_, QRect(clipLeft, 0, clipRight - clipLeft, ru));
+    }
     const bool records = db->GetRecordCount() > 0;
-    const int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-
-    // Row-number column and horizontal lines.
-    if (clip.top() < ru && clip.left() < w0)
-        paintCell3D(p, QRect(-1, -1, w0 + 1, ru + 1), true);
-    {
-        int top = ru;
-        RecordPosition pos = records ? state_.topPosition : RecordPosition{};
-        for (int r = 1; top <= H && top <= clip.bottom(); ++r) {
-            const int h = state_.rowHeight(pos);
-            if (top + h > clip.top()) {
-                p.setPen(Gray);
-                p.drawLine(-1, top + h - 1, W, top + h - 1);
-                const int number = state_.topRecordIndex + r;
-                const bool hasRecord = records && pos;
-                if (clip.left() < w0) {
-                    paintCell3D(p, QRect(-1, top - 1, w0 + 1, h + 1), !(hasRecord && db->GetAt(pos).IsMarked()));
-                    if (hasRecord) {
-                        p.setPen(Qt::black);
-                        p.drawText(QRect(3, top + 3 + leading_, w0 - 9, h - 6), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                                   QString::number(number));
-                    }
-                }
-                if (hasRecord) {
-                    // Data cells of this row.
-                    const Person &person = db->GetAt(pos);
-                    p.setPen(Qt::black);
-                    int left = w0;
-                    for (int c = state_.firstVisibleColumn + 1; c <= fields && left <= W; ++c) {
-                        const int w = state_.columnWidth(c);
-                        if (left + w > clip.left() && left <= clip.right() && w > 6) {
-                            const QRect cellText(left + 3, top + 3, w - 6, h - 6);
-                            const std::string_view value = person.Value(c - 1);
-                            if (!value.empty())
-                                drawValue(p, cellText.adjusted(0, leading_, 0, 0), value);
-                        }
-                        left += w;
-                    }
-                }
-            }
-            top += h;
-            if (pos)
-                db->GetNext(pos);
+    int top = ru;
+    RecordPosition pos = records ? state_.topPosition : RecordPosition{};
+    for (int r = 1; top <= H && top < clipBottom; ++r) {
+        const int h = state_.rowHeight(pos);
+        if (top + h > clip.top()) {
+            stripFor(h);
+            paintRow(pos, state_.topRecordIndex + r, h, clipLeft, clipRight);
+            p.drawImage(QPoint(clipLeft, top), strip_, QRect(clipLeft, 0, clipRight - clipLeft, h));
         }
+        top += h;
+        if (pos)
+            db->GetNext(pos);
     }
-    // Header and vertical lines.
-    int left = w0;
-    for (int c = state_.firstVisibleColumn + 1; left <= W; ++c) {
-        const int w = state_.columnWidth(c);
-        if (left + w > clip.left() && left <= clip.right()) {
-            p.setPen(Gray);
-            p.drawLine(left + w - 1, ru, left + w - 1, H);
-            if (clip.top() < ru) {
-                paintCell3D(p, QRect(left - 1, -1, w + 1, ru + 1), true);
-                if (c <= fields) {
-                    p.setPen(Qt::black);
-                    const std::string label = db->GetFieldLabel(c - 1);
-                    p.drawText(QRect(left + 3, 3 + leading_, std::max(0, w - 3), ru - 6), textFlags | Qt::TextHideMnemonic,
-                               ansiText(label, w));
-                }
-            }
-        }
-        left += w;
-        if (c > fields && left > clip.right())
-            break;
-    }
-    // The current cell's frame.
+    if (top < clipBottom)
+        p.fillRect(QRect(clipLeft, top, clipRight - clipLeft, clipBottom - top), QColor(background_));
+    // The current cell's frame and a border drag's focus rectangle.
     const QRect frame = cursorRect();
     if (!frame.isEmpty() && frame.intersects(clip)) {
-        p.setPen(Gray);
+        p.setPen(QColor(128, 128, 128));
         p.setBrush(Qt::NoBrush);
         p.drawRect(frame.adjusted(0, 0, -1, -1));
     }
@@ -507,7 +444,6 @@ void CRecordGrid::paint(QPainter &p, const QRect &clip)
         p.drawRect(dragRect_.adjusted(0, 0, -1, -1));
     }
 }
-
 
 QRect CRecordGrid::cursorRect() const
 {

@@ -8,9 +8,7 @@
 // asks for: pixel scrolls of the rows or columns that stay (only the part that
 // comes in is painted), full repaints, and the current-cell frame.
 #include <QFont>
-#include <QList>
-#include <QPointF>
-#include <QRawFont>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -18,6 +16,7 @@
 #include <memory>
 #include <string_view>
 
+#include "views/GridRaster.h"
 #include "views/GridScrollState.h"
 #include "views/RecordPresentation.h"
 
@@ -119,9 +118,9 @@ private:
     void writeStatusLine();
     void updateFrame();
     bool editorKey(QKeyEvent &key);
-    void paintCell3D(QPainter &p, const QRect &r, bool raised);
-    QString ansiText(std::string_view value, int maxWidth) const;
-    void drawValue(QPainter &p, const QRect &textRect, std::string_view value);
+    // Draw one row (or the header) into strip_ between the clip's left and right.
+    void paintHeader(int clipLeft, int clipRight);
+    void paintRow(RecordPosition pos, int number, int height, int clipLeft, int clipRight);
 
     PresentationHost &host_;
     GridScrollState state_;
@@ -129,14 +128,10 @@ private:
     QLineEdit *cellEditor_ = nullptr;
     QFont gridFontObject_;
     int leading_ = 0;
-    int ascent_ = 0;
-    std::array<quint8, 256> advance_{};
-    // Values are drawn as glyph runs: one glyph per Windows-1252 byte, no shaping.
-    QRawFont rawFont_;
-    std::array<quint32, 256> glyph_{};    // 0: the font lacks it (drawn as text)
-    std::array<qreal, 256> glyphAdvance_{};
-    QList<quint32> runGlyphs_;
-    QList<QPointF> runPositions_;
+    GridGlyphs glyphs_;
+    bool glyphsBuilt_ = false;
+    QImage strip_;
+    QRgb background_ = 0xFFFFFFFF;
     bool cursorVisible_ = true;
     bool paintedOnce_ = false;
     QRect frameShown_;
