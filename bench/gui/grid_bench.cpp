@@ -11,6 +11,7 @@
 //   grid_bench --make-file F         writes the full database to F
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -99,13 +100,14 @@ void BM_RowDownAtTheBottom(benchmark::State &state)
 }
 BENCHMARK(BM_RowDownAtTheBottom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Quits the application right after the first paint of w.
+// Quits the application right after the first paint of a scroll area's viewport.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget *w, QElapsedTimer &clock) : clock_(clock) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
+    explicit FirstPaint(QElapsedTimer &clock) : clock_(clock) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && !seen_) {
+        if (e->type() == QEvent::Paint && !seen_ && o->parent() &&
+            qobject_cast<QAbstractScrollArea *>(o->parent())) {
             seen_ = true;
             QTimer::singleShot(0, [this] {
                 ms = clock_.nsecsElapsed() / 1e6;
@@ -129,7 +131,7 @@ int startup(const char *path, bool qtable)
     char name[] = "grid_bench";
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    std::unique_ptr<FirstPaint> spy;
+    FirstPaint spy(clock);
     std::unique_ptr<test::GridWindow> window;
     std::unique_ptr<QTableView> table;
     std::unique_ptr<QStandardItemModel> model;
@@ -138,7 +140,6 @@ int startup(const char *path, bool qtable)
         if (!window->document().OnOpenDocument(path))
             return 1;
         window->open(WindowSize);
-        spy = std::make_unique<FirstPaint>(window->viewport(), clock);
     } else {
         CTavirDoc doc;
         if (!doc.OnOpenDocument(path))
@@ -157,10 +158,9 @@ int startup(const char *path, bool qtable)
         table->setModel(model.get());
         table->resize(WindowSize);
         table->show();
-        spy = std::make_unique<FirstPaint>(table->viewport(), clock);
     }
     app.exec();
-    std::printf("%.1f %ld\n", spy->ms, bench::PeakRssKiB());
+    std::printf("%.1f %ld\n", spy.ms, bench::PeakRssKiB());
     return 0;
 }
 
