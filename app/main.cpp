@@ -1,12 +1,48 @@
+// Tavir: a single-user flat-file database for the desktop.
 #include <QApplication>
-#include <QLabel>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/CTavirApp.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/translations.h"
+#include "views/CTavirView.h"
+
+namespace {
+
+// For the start-up benchmark: with TAVIR_EXIT_AFTER_PAINT set, the program ends as
+// soon as its main window has painted once.
+class ExitAfterPaint : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Paint && w && w->window() == tavir::AfxGetMainWnd() && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tavir: das Hauptfenster folgt."));
-    label.setWindowTitle(QStringLiteral("Tavir"));
-    label.resize(360, 120);
-    label.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavir"));
+    tavir::LoadGermanTranslations();
+    // The command line is one file name, blanks included.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    tavir::CTavirApp::SetViewFactory([](tavir::CDocHost &h) -> tavir::CView * { return new tavir::CTavirView(h); });
+    tavir::CTavirApp app(args.join(QLatin1Char(' ')));
+    ExitAfterPaint exitAfterPaint;
+    if (qEnvironmentVariableIsSet("TAVIR_EXIT_AFTER_PAINT"))
+        qapp.installEventFilter(&exitAfterPaint);
+    return app.Run();
 }

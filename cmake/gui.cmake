@@ -9,6 +9,12 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia Test)
 set(CMAKE_AUTOMOC ON)
 
 tavir_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# The status bar's caps-lock and num-lock indicators ask the X server (XKB).
+find_package(X11)
+if(X11_FOUND)
+  target_link_libraries(tavir_framework PRIVATE X11::X11)
+  target_compile_definitions(tavir_framework PRIVATE TAVIR_HAVE_X11)
+endif()
 
 set(_gui_src)
 foreach(_dir app views dialogs print dialer media)
@@ -33,12 +39,31 @@ endif()
 add_executable(Tavir app/main.cpp)
 target_link_libraries(Tavir PRIVATE tavir_gui)
 
+# The help file TAVIR.HLP beside the program: the pages of resources/help as a
+# binary Qt resource bundle, loaded only when help is first asked for.
+file(GLOB _help CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*)
+set(TAVIR_HELP_FILE ${CMAKE_CURRENT_BINARY_DIR}/TAVIR.HLP)
+add_custom_command(OUTPUT ${TAVIR_HELP_FILE}
+  COMMAND Qt6::rcc -binary ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/help.qrc -o ${TAVIR_HELP_FILE}
+  DEPENDS ${_help}
+  COMMENT "Bundling the help pages into TAVIR.HLP")
+add_custom_target(tavir_help ALL DEPENDS ${TAVIR_HELP_FILE})
+add_dependencies(Tavir tavir_help)
+
+# The start-up benchmark compares Tavir with a minimal Qt program showing one window.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/minimalWindow.cpp)
+  add_executable(minimal_window bench/minimalWindow.cpp)
+  target_link_libraries(minimal_window PRIVATE Qt6::Widgets)
+endif()
+
 # One Qt Test program per tests/gui/*_test.cpp, run on the offscreen platform.
 file(GLOB _gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*_test.cpp)
 foreach(_t ${_gui_tests})
   get_filename_component(_name ${_t} NAME_WE)
   add_executable(gui_${_name} ${_t})
   target_link_libraries(gui_${_name} PRIVATE tavir_gui Qt6::Test)
+  target_compile_definitions(gui_${_name} PRIVATE TAVIR_HELP_FILE="${TAVIR_HELP_FILE}")
+  add_dependencies(gui_${_name} tavir_help)
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endforeach()

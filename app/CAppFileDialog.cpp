@@ -1,0 +1,138 @@
+#include "app/CAppFileDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
+#include "framework/logFont.h"
+
+namespace tavir {
+namespace {
+
+constexpr unsigned long InsertHelpContext = 120;
+constexpr unsigned OpenDialogId = 28676;
+constexpr unsigned SaveDialogId = 28677;
+
+// Description and pattern pairs of "desc|pattern|desc|pattern||".
+QList<QPair<QString, QString>> FilterPairs(const QString &filter)
+{
+    QList<QPair<QString, QString>> pairs;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        pairs.append({parts[i], parts[i + 1]});
+    }
+    return pairs;
+}
+
+}  // namespace
+
+QString ExtensionOfFilter(const QString &filter, int index)
+{
+    const auto pairs = FilterPairs(filter);
+    if (index < 1 || index > pairs.size())
+        return QString();
+    return pairs[index - 1].second.mid(2);
+}
+
+CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const QString &fileName, unsigned flags,
+                               const QString &filter, QWidget *parent)
+    : QFileDialog(parent), mode_(mode), filter_(filter)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(mode != 0 ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (mode != 0)
+        setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    else
+        setFileMode(QFileDialog::AnyFile);
+    setDefaultSuffix(QString());  // the extension rule below does this job
+    Q_UNUSED(defaultExtension);
+    for (const auto &[desc, pattern] : FilterPairs(filter))
+        descriptions_ << (desc.contains(QLatin1Char('(')) ? desc : desc + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    setNameFilters(descriptions_);
+    if (!fileName.isEmpty())
+        selectFile(fileName);
+
+    const QFont stock = FontFromLogFont(StockVarFont());
+    if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        edit->setProperty("controlId", 1152);
+        edit->setFont(stock);
+    }
+    if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+        types->setProperty("controlId", 1136);
+        types->setFont(stock);
+    }
+    if (auto *look = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
+        look->setProperty("controlId", 1137);
+        look->setFont(stock);
+    }
+    if (auto *list = findChild<QWidget *>(QStringLiteral("listView"))) {
+        list->setProperty("controlId", 1120);
+        list->setFont(stock);
+    }
+    if (auto *box = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))) {
+        QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+        help->setProperty("controlId", 1038);
+        connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
+    }
+    setProperty("helpContext", qulonglong(mode == -2 ? InsertHelpContext
+                                                     : HelpResourceBase + (mode != 0 ? OpenDialogId : SaveDialogId)));
+}
+
+int CAppFileDialog::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+QString CAppFileDialog::GetPathName() const
+{
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+unsigned CAppFileDialog::FilterIndex() const
+{
+    const int i = int(descriptions_.indexOf(selectedNameFilter()));
+    return i < 0 ? 1 : unsigned(i + 1);
+}
+
+void CAppFileDialog::SetFilterIndex(unsigned index)
+{
+    if (index >= 1 && int(index) <= descriptions_.size())
+        selectNameFilter(descriptions_[int(index) - 1]);
+}
+
+void CAppFileDialog::accept()
+{
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const int selected = int(descriptions_.indexOf(selectedNameFilter()));
+    if (edit && selected >= 0) {
+        QString name = edit->text();
+        if (name.isEmpty())
+            return;
+        if (!name.contains(QLatin1Char('.'))) {
+            name += QLatin1Char('.') + ExtensionOfFilter(filter_, selected + 1);
+            edit->setText(name);
+        }
+        if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+            // A name with wildcards lists the matching files instead of choosing one.
+            if (auto *model = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
+                model->setNameFilters({name});
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+void CAppFileDialog::onHelp()
+{
+    if (CWinApp *app = AfxGetApp())
+        app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());
+}
+
+}  // namespace tavir

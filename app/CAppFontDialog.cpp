@@ -1,0 +1,43 @@
+#include "app/CAppFontDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
+
+namespace tavir {
+namespace {
+constexpr unsigned FontDialogId = 28678;
+}
+
+CAppFontDialog::CAppFontDialog(const LOGFONT &initial, unsigned, QPrinter *, QWidget *parent) : QFontDialog(parent)
+{
+    setOption(QFontDialog::DontUseNativeDialog);
+    setCurrentFont(FontFromLogFont(initial));
+    const QFont stock = FontFromLogFont(StockVarFont());
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->inherits("QLineEdit") || w->inherits("QListView"))
+            w->setFont(stock);
+    setProperty("helpContext", qulonglong(HelpResourceBase + FontDialogId));
+    if (auto *box = findChild<QDialogButtonBox *>()) {
+        QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+        help->setProperty("controlId", 1038);
+        connect(help, &QPushButton::clicked, this, [this] {
+            if (CWinApp *app = AfxGetApp())
+                app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());
+        });
+    }
+}
+
+int CAppFontDialog::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+LOGFONT CAppFontDialog::GetLogFont() const
+{
+    return LogFontFromFont(selectedFont());
+}
+
+}  // namespace tavir

@@ -1,0 +1,45 @@
+#include "app/CAppPrintDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
+
+namespace tavir {
+namespace {
+constexpr unsigned PrintDialogId = 28680;
+constexpr unsigned PrintSetupDialogId = 28681;
+}
+
+CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *printer, QWidget *parent)
+    : QPrintDialog(printer, parent), setupOnly_(printSetupOnly)
+{
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+    if (!(flags & PD_HIDEPRINTTOFILE))
+        options |= QAbstractPrintDialog::PrintToFile;
+    if (!printSetupOnly)
+        options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection;
+    setOptions(options);
+    if (printSetupOnly)
+        setWindowTitle(QStringLiteral("Druckereinrichtung"));
+    setProperty("helpContext", qulonglong(HelpResourceBase + (printSetupOnly ? PrintSetupDialogId : PrintDialogId)));
+    if (auto *box = findChild<QDialogButtonBox *>()) {
+        if (printSetupOnly)
+            if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
+        QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+        help->setProperty("controlId", 1038);
+        connect(help, &QPushButton::clicked, this, [this] {
+            if (CWinApp *app = AfxGetApp())
+                app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());
+        });
+    }
+}
+
+int CAppPrintDialog::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+}  // namespace tavir

@@ -1,0 +1,147 @@
+#include "app/CHelpWindow.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QResource>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace tavir {
+namespace {
+
+const QString Root = QStringLiteral("/tavirhelp");
+
+QStringList Lines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+CHelpWindow::CHelpWindow(const QString &helpFile, QWidget *parent)
+    : QWidget(parent, Qt::Window), helpFile_(helpFile), tabs_(new QTabWidget(this)),
+      browser_(new QTextBrowser(this)), search_(new QLineEdit(this)), keywordList_(new QListWidget(this))
+{
+    setWindowTitle(QStringLiteral("Tavir-Hilfe"));
+    loaded_ = QResource::registerResource(helpFile_, Root);
+    root_ = QLatin1Char(':') + Root + QLatin1Char('/');
+    if (loaded_) {
+        for (const QString &line : Lines(root_ + QStringLiteral("keywords.txt"))) {
+            const int bar = int(line.indexOf(QLatin1Char('|')));
+            if (bar > 0)
+                keywords_.emplace(line.left(bar).trimmed(), line.mid(bar + 1).trimmed());
+        }
+        for (const QString &line : Lines(root_ + QStringLiteral("contexts.txt"))) {
+            const int bar = int(line.indexOf(QLatin1Char('|')));
+            bool ok = false;
+            const unsigned long n = line.left(bar).trimmed().toULong(&ok, 0);
+            if (bar > 0 && ok)
+                contexts_[n] = line.mid(bar + 1).trimmed();
+        }
+    }
+    browser_->setSearchPaths({root_});
+    browser_->setOpenLinks(true);
+
+    auto *searchPage = new QWidget(this);
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    search_->setPlaceholderText(QStringLiteral("Stichwort eingeben"));
+    searchLayout->addWidget(search_);
+    searchLayout->addWidget(keywordList_);
+    tabs_->addTab(browser_, QStringLiteral("&Inhalt"));
+    tabs_->addTab(searchPage, QStringLiteral("&Suchen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+    resize(560, 480);
+
+    filterKeywords(QString());
+    connect(search_, &QLineEdit::textChanged, this, &CHelpWindow::filterKeywords);
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        if (keywordList_->count() > 0)
+            emit keywordList_->itemActivated(keywordList_->item(0));
+    });
+    connect(keywordList_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        showPage(item->data(Qt::UserRole).toString());
+        tabs_->setCurrentIndex(0);
+    });
+}
+
+CHelpWindow::~CHelpWindow()
+{
+    if (loaded_)
+        QResource::unregisterResource(helpFile_, Root);
+}
+
+void CHelpWindow::showPage(const QString &page)
+{
+    browser_->setSource(QUrl(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page));
+    tabs_->setCurrentIndex(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+QString CHelpWindow::CurrentPage() const
+{
+    const QString s = browser_->source().toString();
+    const int slash = int(s.lastIndexOf(QLatin1Char('/')));
+    return s.mid(slash + 1);
+}
+
+void CHelpWindow::ShowContents()
+{
+    showPage(QStringLiteral("contents.html"));
+}
+
+void CHelpWindow::ShowHelpOnHelp()
+{
+    showPage(QStringLiteral("helponhelp.html"));
+}
+
+QString CHelpWindow::PageOfContext(unsigned long context) const
+{
+    auto it = contexts_.find(context);
+    return it == contexts_.end() ? QString() : it->second;
+}
+
+void CHelpWindow::ShowContext(unsigned long context)
+{
+    const QString page = PageOfContext(context);
+    showPage(page.isEmpty() ? QStringLiteral("contents.html") : page);
+}
+
+void CHelpWindow::ShowSearch(const QString &keyword)
+{
+    search_->setText(keyword);
+    tabs_->setCurrentIndex(1);
+    show();
+    raise();
+    activateWindow();
+    search_->setFocus(Qt::OtherFocusReason);
+}
+
+QStringList CHelpWindow::Keywords() const
+{
+    QStringList k;
+    for (int i = 0; i < keywordList_->count(); ++i)
+        k << keywordList_->item(i)->text();
+    return k;
+}
+
+void CHelpWindow::filterKeywords(const QString &text)
+{
+    keywordList_->clear();
+    for (const auto &[keyword, page] : keywords_) {
+        if (!keyword.startsWith(text, Qt::CaseInsensitive))
+            continue;
+        auto *item = new QListWidgetItem(keyword, keywordList_);
+        item->setData(Qt::UserRole, page);
+    }
+}
+
+}  // namespace tavir

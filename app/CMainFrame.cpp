@@ -1,0 +1,183 @@
+#include "app/CMainFrame.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QResizeEvent>
+
+#include "app/CStartDialog.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/strings.h"
+#include "platform/profile.h"
+#include "resources/commandIds.h"
+#include "resources/menus.h"
+
+namespace tavir {
+namespace {
+
+constexpr unsigned Indicators[] = {59137, 59138};
+constexpr int Pane0Width = 200;
+
+}  // namespace
+
+std::string FormatWindowPos(const WindowPlacement &p)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY, p.maxX,
+                  p.maxY, p.left, p.top, p.right, p.bottom);
+    return buf;
+}
+
+bool ParseWindowPos(const std::string &text, WindowPlacement &p)
+{
+    WindowPlacement r;
+    if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &r.flags, &r.showCmd, &r.minX, &r.minY, &r.maxX,
+                    &r.maxY, &r.left, &r.top, &r.right, &r.bottom) != 10)
+        return false;
+    p = r;
+    return true;
+}
+
+void ParseFileFilters(const std::string &text, unsigned &open, unsigned &insert, unsigned &saveAs)
+{
+    unsigned a = 0, b = 0, c = 0;
+    if (text.empty() || std::sscanf(text.c_str(), "%u,%u,%u", &a, &b, &c) != 3 || a < 1 || b < 1 || c < 1)
+        a = b = c = 1;
+    open = a;
+    insert = b;
+    saveAs = c;
+}
+
+CMainFrame::CMainFrame()
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/TAVIR.png")));
+    OnCommand(cmd::StartDialog, [this] { onStartDialog(); });
+    OnCommand(cmd::HelpSearch, [] {
+        if (CWinApp *app = AfxGetApp())
+            app->WinHelp(HELP_PARTIALKEY, 0);
+    });
+    OnCommand(cmd::Settings, [this] {
+        if (runSettingsDialog && runSettingsDialog(this))
+            RefreshViews();
+    });
+    OnUpdateCommand(cmd::Settings, [this](CCmdUI &ui) { ui.Enable(bool(runSettingsDialog)); });
+    OnCommand(cmd::CdPlayer, [this] {
+        if (cdPlayer) {
+            cdPlayer->activateWindow();
+            cdPlayer->setFocus(Qt::OtherFocusReason);
+        } else if (createCdPlayer) {
+            cdPlayer = createCdPlayer(this);
+        }
+    });
+    OnUpdateCommand(cmd::CdPlayer, [this](CCmdUI &ui) { ui.Enable(cdPlayer || createCdPlayer); });
+}
+
+bool CMainFrame::LoadFrame()
+{
+    setWindowTitle(LoadQString(2));
+    if (!CreateToolBar(QPixmap(QStringLiteral(":/images/TOOLBAR.png")), QSize(16, 15), res::ToolBar2))
+        return false;
+    if (!CreateStatusBar(Pane0Width, Indicators))
+        return false;
+    LoadMenus(res::Menu2, res::Menu3);
+    LoadAccelerators(res::Accelerators2);
+    ParseFileFilters(GetPrivateProfileString("Settings", "FileFilters", "", TavirIniPath()), openFilterIndex,
+                     insertFilterIndex, saveAsFilterIndex);
+    return true;
+}
+
+void CMainFrame::ShowAtStart(int showCommand)
+{
+    WindowPlacement p;
+    if (!ParseWindowPos(GetPrivateProfileString("Settings", "WindowPos", "", TavirIniPath()), p)) {
+        if (showCommand == 2 || showCommand == 6 || showCommand == 7)
+            showMinimized();
+        else if (showCommand == 3)
+            showMaximized();
+        else
+            show();
+        return;
+    }
+    if (showCommand != 1)
+        p.showCmd = unsigned(showCommand);
+    if (p.right > p.left && p.bottom > p.top)
+        setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    switch (p.showCmd) {
+    case 2:
+    case 6:
+    case 7:
+        setWindowState((p.flags & 2) ? (Qt::WindowMinimized | Qt::WindowMaximized) : Qt::WindowMinimized);
+        show();
+        break;
+    case 3: showMaximized(); break;
+    default: show(); break;
+    }
+}
+
+WindowPlacement CMainFrame::CurrentPlacement() const
+{
+    WindowPlacement p;
+    p.flags = isMaximized() ? 2 : 0;
+    p.showCmd = isMinimized() ? 2 : isMaximized() ? 3 : 1;
+    QRect normal = normalGeometry();
+    if (!normal.isValid())
+        normal = geometry();
+    p.left = normal.left();
+    p.top = normal.top();
+    p.right = normal.left() + normal.width();
+    p.bottom = normal.top() + normal.height();
+    return p;
+}
+
+void CMainFrame::AddView(QWidget *view)
+{
+    if (viewWindowCount <= MaxViewWindows - 1) {
+        viewWindows.emplace_back(view);
+        ++viewWindowCount;
+    }
+}
+
+void CMainFrame::RefreshViews()
+{
+    for (const QPointer<QWidget> &w : viewWindows) {
+        if (!w)
+            continue;
+        QResizeEvent resize(w->size(), QSize(0, 0));
+        QCoreApplication::sendEvent(w, &resize);
+        w->update();
+        w->repaint();
+    }
+}
+
+void CMainFrame::saveChoices()
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%u,%u,%u", openFilterIndex, insertFilterIndex, saveAsFilterIndex);
+    WritePrivateProfileString("Settings", "FileFilters", buf, TavirIniPath());
+    WritePrivateProfileString("Settings", "WindowPos", FormatWindowPos(CurrentPlacement()), TavirIniPath());
+}
+
+bool CMainFrame::OnClose()
+{
+    saveChoices();
+    return CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::onStartDialog()
+{
+    CStartDialog dlg(this);
+    const int result = dlg.DoModal();
+    if (result == CStartDialog::ResultOpen)
+        SendCommand(cmd::FileOpen);
+    else if (result == CStartDialog::ResultNew)
+        SendCommand(cmd::FileNew);
+    if (CMDIChildWnd *child = MDIGetActive())
+        child->showMaximized();
+    update();
+}
+
+}  // namespace tavir

@@ -1,0 +1,25 @@
+#pragma once
+// A plain database window: the document's field names and its record count. It
+// stands in until the form and list presentations take its place.
+#include "framework/CView.h"
+
+class QLabel;
+
+namespace tavir {
+
+class CMinimalView : public CView {
+    Q_OBJECT
+public:
+    explicit CMinimalView(CDocHost &host, QWidget *parent = nullptr);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(DocumentObserver *sender, long lHint, long hint) override;
+    // What the window shows.
+    QString Text() const;
+
+private:
+    void refresh();
+    QLabel *label_;
+};
+
+}  // namespace tavir

@@ -1,0 +1,354 @@
+#include "app/CTavirApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "app/CAppFileDialog.h"
+#include "app/CAppPrintDialog.h"
+#include "app/CHelpWindow.h"
+#include "app/CMainFrame.h"
+#include "app/CMinimalView.h"
+#include "app/CTitleWindow.h"
+#include "dialogs/CFieldsDialog.h"
+#include "formats/updateHints.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/ctl3d.h"
+#include "framework/strings.h"
+#include "framework/tickCount.h"
+#include "framework/winVersion.h"
+#include "platform/profile.h"
+#include "resources/commandIds.h"
+#include "resources/strings/stringTable.h"
+
+namespace tavir {
+namespace {
+
+constexpr unsigned OpenTitle = 61440;
+constexpr unsigned SaveAsTitle = 61441;
+constexpr uint32_t TitleMilliseconds = 2500;
+constexpr int MaxTextValue = 259;
+
+std::function<CView *(CDocHost &)> &ViewFactory()
+{
+    static std::function<CView *(CDocHost &)> factory = [](CDocHost &h) -> CView * { return new CMinimalView(h); };
+    return factory;
+}
+
+// The document's own commands that this program adds to each document.
+void SetUpDocument(CDocHost &host)
+{
+    host.OnCommand(cmd::DefineFields, [&host] {
+        CTavirDoc &doc = host.Document();
+        doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+        CFieldsDialog dlg(doc.Database(), AfxGetMainWnd());
+        dlg.DoModal();
+        doc.SetModifiedFlag();
+        doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+    });
+}
+
+}  // namespace
+
+CTavirApp *TavirApp()
+{
+    return static_cast<CTavirApp *>(AfxGetApp());
+}
+
+void CTavirApp::SetViewFactory(std::function<CView *(CDocHost &)> factory)
+{
+    ViewFactory() = std::move(factory);
+}
+
+CTavirApp::CTavirApp(QString commandLine) : commandLine_(std::move(commandLine))
+{
+    OnCommand(cmd::FileNew, [this] { onFileNew(); });
+    OnCommand(cmd::FileOpen, [this] { onFileOpen(); });
+    OnCommand(cmd::FilePrintSetup, [this] { onFilePrintSetup(); });
+    OnCommand(cmd::AppAbout, [this] {
+        if (runAboutBox)
+            runAboutBox();
+    });
+    OnUpdateCommand(cmd::AppAbout, [this](CCmdUI &ui) { ui.Enable(bool(runAboutBox)); });
+}
+
+CTavirApp::~CTavirApp()
+{
+    delete helpWindow_.data();
+    delete titleWindow.data();
+}
+
+CTitleWindow *CTavirApp::TitleWindow() const
+{
+    return titleWindow.data();
+}
+
+CHelpWindow *CTavirApp::HelpWindow() const
+{
+    return helpWindow_.data();
+}
+
+CMainFrame *CTavirApp::MainFrame() const
+{
+    return static_cast<CMainFrame *>(MainWnd());
+}
+
+bool CTavirApp::InitInstance()
+{
+    const unsigned v = GetVersion();
+    windowsVersion = (v & 0xFF) * 100 + ((v >> 8) & 0xFF);
+    readSettings();
+    if (threeD != 0) {
+        Ctl3dRegister();
+        Ctl3dAutoSubclass();
+        ctl3dRegistered = true;
+    } else {
+        UseFlatLook();
+    }
+    SetDialogBkColor(QColor(192, 192, 192), Qt::black);
+    LoadStdProfileSettings(4);
+
+    auto tmpl = std::make_unique<CDocTemplate>(res::DatabaseMenu, ViewFactory(), SetUpDocument);
+    docTemplate = tmpl.get();
+    AddDocTemplate(std::move(tmpl));
+
+    auto *frame = new CMainFrame;
+    if (!frame->LoadFrame()) {
+        delete frame;
+        return false;
+    }
+    SetMainWnd(frame);
+    frame->ShowAtStart(startupShowCommand);
+    frame->update();
+
+    registerFileType();
+
+    if (showTitle != 0 && !frame->isMinimized() && commandLine_.isEmpty()) {
+        titleWindow = new CTitleWindow(frame);
+        if (titleWindow->Create()) {
+            titleWindow->show();
+            titleWindow->update();
+        } else {
+            delete titleWindow.data();
+        }
+    }
+    titleShownAt = GetCurrentTime();
+
+    if (!commandLine_.isEmpty())
+        OpenDocumentFile(commandLine_);
+    if (CMDIChildWnd *child = frame->MDIGetActive())
+        child->showMaximized();
+    frame->update();
+    return true;
+}
+
+bool CTavirApp::OnIdle(long count)
+{
+    const bool more = CWinApp::OnIdle(count);
+    if (!titleWindow)
+        return more;
+    const uint32_t elapsed = GetCurrentTime() - titleShownAt;
+    if (elapsed <= TitleMilliseconds)
+        return true;
+    if (titleWindow->DestroyWindow()) {
+        delete titleWindow.data();
+        if (CMainFrame *frame = MainFrame()) {
+            frame->update();
+            if (commandLine_.isEmpty() && startWindow != 0)
+                frame->SendCommand(cmd::StartDialog);
+        }
+    }
+    return more;
+}
+
+int CTavirApp::ExitInstance()
+{
+    if (ctl3dRegistered)
+        Ctl3dUnregister();
+    writeSettings();
+    return CWinApp::ExitInstance();
+}
+
+// --- settings -------------------------------------------------------------
+
+void CTavirApp::readSettings()
+{
+    threeD = GetProfileInt("Settings", "ThreeD", 1);
+    showTitle = GetProfileInt("Settings", "ShowTitle", 1);
+    startWindow = GetProfileInt("Settings", "StartWindow", 1);
+    standardView = GetProfileInt("Settings", "StandardView", 0);
+    sdfFieldDelimiter = GetProfileInt("SDF-Options", "Field Delimiter", 44);
+    sdfDataDelimiter = GetProfileInt("SDF-Options", "Data Delimiter", 34);
+    comPort = GetProfileInt("Settings", "ComPort", 1);
+    toneDial = GetProfileInt("Settings", "ToneDial", 0);
+    dialPrefix = GetProfileString("Settings", "DialPrefix", QString()).left(MaxTextValue);
+    readFontSetting("GridFont", gridFont);
+    if (gridFont.lfHeight == 0)
+        gridFont = StockVarFont();
+    readFontSetting("FormFont", formFont);
+    if (formFont.lfHeight == 0)
+        formFont = StockVarFont();
+}
+
+void CTavirApp::writeSettings()
+{
+    WriteProfileInt("Settings", "ThreeD", threeD);
+    WriteProfileInt("Settings", "ShowTitle", showTitle);
+    WriteProfileInt("Settings", "StartWindow", startWindow);
+    WriteProfileInt("Settings", "StandardView", standardView);
+    WriteProfileInt("SDF-Options", "Field Delimiter", sdfFieldDelimiter);
+    WriteProfileInt("SDF-Options", "Data Delimiter", sdfDataDelimiter);
+    WriteProfileInt("Settings", "ComPort", comPort);
+    WriteProfileInt("Settings", "ToneDial", toneDial);
+    WriteProfileString("Settings", "DialPrefix", dialPrefix);
+    writeFontSetting("GridFont", gridFont);
+    writeFontSetting("FormFont", formFont);
+}
+
+void CTavirApp::readFontSetting(const char *section, LOGFONT &lf)
+{
+    lf = LOGFONT{};
+    lf.lfHeight = int16_t(GetProfileInt(section, "Height", 0));
+    if (lf.lfHeight == 0)
+        return;
+    lf.lfWeight = int16_t(GetProfileInt(section, "Weight", 0));
+    lf.lfItalic = uint8_t(GetProfileInt(section, "Italic", 0));
+    lf.lfUnderline = uint8_t(GetProfileInt(section, "Underline", 0));
+    lf.lfPitchAndFamily = uint8_t(GetProfileInt(section, "PitchAndFamily", 0));
+    const std::string face = GetPrivateProfileString(section, "FaceName", "System", ProfilePath());
+    SetFaceName(lf, face.substr(0, MaxTextValue).c_str());
+}
+
+void CTavirApp::writeFontSetting(const char *section, const LOGFONT &lf)
+{
+    WriteProfileInt(section, "Height", lf.lfHeight);
+    if (lf.lfHeight == 0)
+        return;
+    WriteProfileInt(section, "Weight", lf.lfWeight);
+    WriteProfileInt(section, "Italic", lf.lfItalic);
+    WriteProfileInt(section, "Underline", lf.lfUnderline);
+    WriteProfileInt(section, "PitchAndFamily", lf.lfPitchAndFamily);
+    WritePrivateProfileString(section, "FaceName", lf.lfFaceName, ProfilePath());
+}
+
+// --- file type ------------------------------------------------------------
+
+void CTavirApp::registerFileType()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    if (tavir::GetProfileString("Extensions", "tvx", "").empty())
+        tavir::WriteProfileString("Extensions", "tvx", ToPath(program) + " ^.tvx");
+
+    // The desktop's own association, written only where none exists yet.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return;
+    const QString mimeFile = data + QStringLiteral("/mime/packages/tavir-tvx.xml");
+    if (!QFile::exists(mimeFile) && QDir().mkpath(QFileInfo(mimeFile).absolutePath())) {
+        QFile f(mimeFile);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                    "  <mime-type type=\"application/x-tavir-database\">\n"
+                    "    <comment>Tavir Datenbankdatei</comment>\n"
+                    "    <glob pattern=\"*.tvx\"/>\n"
+                    "  </mime-type>\n"
+                    "</mime-info>\n");
+    }
+    const QString desktopFile = data + QStringLiteral("/applications/tavir.desktop");
+    if (!QFile::exists(desktopFile) && QDir().mkpath(QFileInfo(desktopFile).absolutePath())) {
+        QFile f(desktopFile);
+        if (f.open(QIODevice::WriteOnly)) {
+            QString quoted = program;
+            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavir\nComment=Tavir Datenbank\n"
+                                   "Exec=\"%1\" %f\nMimeType=application/x-tavir-database;\nTerminal=false\n")
+                        .arg(quoted)
+                        .toUtf8());
+        }
+    }
+}
+
+// --- commands -------------------------------------------------------------
+
+void CTavirApp::onFileNew()
+{
+    if (!OnFileNew())
+        return;
+    if (CMainFrame *frame = MainFrame())
+        frame->PostCommand(cmd::DefineFields);
+}
+
+void CTavirApp::onFileOpen()
+{
+    CMainFrame *frame = MainFrame();
+    CAppFileDialog dlg(1, LoadQString(ids::NativeExtension), QString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                       LoadQString(ids::OpenFilter), frame);
+    dlg.setWindowTitle(LoadQString(OpenTitle));
+    if (frame)
+        dlg.SetFilterIndex(frame->openFilterIndex);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (frame)
+        frame->openFilterIndex = dlg.FilterIndex();
+    OpenDocumentFile(dlg.GetPathName());
+}
+
+std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int &filterIndex)
+{
+    CMainFrame *frame = MainFrame();
+    CAppFileDialog dlg(0, LoadQString(ids::NativeExtension), proposal, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                       LoadQString(ids::SaveAsFilter), frame);
+    dlg.setWindowTitle(LoadQString(SaveAsTitle));
+    if (frame)
+        dlg.SetFilterIndex(frame->saveAsFilterIndex);
+    if (dlg.DoModal() != IDOK)
+        return std::nullopt;
+    filterIndex = int(dlg.FilterIndex());
+    if (frame)
+        frame->saveAsFilterIndex = dlg.FilterIndex();
+    return dlg.GetPathName();
+}
+
+QPrinter *CTavirApp::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return printer_.get();
+}
+
+void CTavirApp::onFilePrintSetup()
+{
+    CAppPrintDialog dlg(true, PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE, Printer(), MainFrame());
+    dlg.DoModal();
+}
+
+void CTavirApp::WinHelp(unsigned command, unsigned long data)
+{
+    if (command == HELP_QUIT) {
+        if (helpWindow_)
+            helpWindow_->close();
+        return;
+    }
+    if (!helpWindow_)
+        helpWindow_ = new CHelpWindow(HelpFilePath());
+    if (!helpWindow_->IsLoaded()) {
+        AfxMessageBox(QStringLiteral("Die Hilfedatei %1 kann nicht geöffnet werden.").arg(HelpFilePath()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    switch (command) {
+    case HELP_CONTEXT: helpWindow_->ShowContext(data); break;
+    case HELP_HELPONHELP: helpWindow_->ShowHelpOnHelp(); break;
+    case HELP_PARTIALKEY: helpWindow_->ShowSearch(QString()); break;
+    default: helpWindow_->ShowContents(); break;
+    }
+}
+
+}  // namespace tavir

@@ -1,0 +1,78 @@
+#include "framework/CDialog.h"
+
+#include <QPushButton>
+
+#include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
+
+namespace tavir {
+
+CDialog::CDialog(unsigned templateId, QWidget *parent) : QDialog(parent), templateId_(templateId)
+{
+    ApplyDialogColours(this);
+    setProperty("helpContext", qulonglong(HelpResourceBase + templateId));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+int CDialog::DoModal()
+{
+    if (!OnInitDialog())
+        return IDCANCEL;
+    return exec();
+}
+
+QWidget *CDialog::GetDlgItem(int id) const
+{
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        QVariant v = w->property("controlId");
+        if (v.isValid() && v.toInt() == id)
+            return w;
+    }
+    return nullptr;
+}
+
+void CDialog::SetControlId(QWidget *control, int id)
+{
+    control->setProperty("controlId", id);
+}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange &) {}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    done(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    done(IDCANCEL);
+}
+
+void CDialog::OnHelp()
+{
+    if (CWinApp *app = AfxGetApp())
+        app->WinHelp(HELP_CONTEXT, HelpResourceBase + templateId_);
+}
+
+void CDialog::ConnectHelpButton(QPushButton *button)
+{
+    connect(button, &QPushButton::clicked, this, [this] { OnHelp(); });
+}
+
+}  // namespace tavir

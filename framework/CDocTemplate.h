@@ -1,0 +1,59 @@
+#pragma once
+// The one multi-document template: creates documents, their MDI child frames and
+// views. The view comes from a factory, so the program decides which view class a
+// database window shows; a setup function adds the document's own commands
+// (fields, sort, page setup) to each new document.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+namespace tavir {
+
+class CDocHost;
+class CView;
+class CMDIChildWnd;
+class CMDIFrameWnd;
+
+class CDocTemplate : public QObject {
+    Q_OBJECT
+public:
+    using ViewFactory = std::function<CView *(CDocHost &)>;
+    using DocumentSetup = std::function<void(CDocHost &)>;
+
+    CDocTemplate(unsigned resourceId, ViewFactory makeView, DocumentSetup setup = {});
+    ~CDocTemplate() override;
+
+    unsigned ResourceId() const { return resourceId_; }
+    void SetViewFactory(ViewFactory makeView) { makeView_ = std::move(makeView); }
+
+    // Without a path: a new, empty, untitled document (OnNewDocument). With one: the
+    // document already open under that path is activated, else a new document
+    // reads the file (OnOpenDocument, which reports failures). A window is created
+    // for a new document. Returns null on failure.
+    CDocHost *OpenDocumentFile(const std::optional<QString> &path);
+    // A further window (view and frame) on an open document; null when no main frame.
+    CMDIChildWnd *CreateNewFrame(CDocHost &host);
+
+    const std::vector<CDocHost *> &Documents() const { return docs_; }
+    // Asks every modified document; false as soon as one is cancelled.
+    bool SaveAllModified();
+    // Closes every window without asking.
+    void CloseAllDocuments();
+
+    void RemoveDocument(CDocHost *host);  // used by CDocHost when it goes
+
+signals:
+    void documentsChanged();
+
+private:
+    unsigned resourceId_;
+    ViewFactory makeView_;
+    DocumentSetup setup_;
+    std::vector<CDocHost *> docs_;
+};
+
+}  // namespace tavir

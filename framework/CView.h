@@ -1,0 +1,47 @@
+#pragma once
+// The base of a window that shows a document inside an MDI child frame. It learns of
+// changes only through OnUpdate (the document's update-all-views call), receives the
+// commands routed to the active view, and is told when its frame is activated.
+#include <QWidget>
+
+#include "formats/CDocument.h"
+#include "framework/CCmdTarget.h"
+
+namespace tavir {
+
+class CTavirDoc;
+class CDocHost;
+class CMDIChildWnd;
+class CMDIFrameWnd;
+
+class CView : public QWidget, public DocumentObserver, public CCmdTarget {
+    Q_OBJECT
+public:
+    // Registers the view with host's document; the view unregisters when destroyed.
+    explicit CView(CDocHost &host, QWidget *parent = nullptr);
+    ~CView() override;
+
+    CTavirDoc *GetDocument() const;
+    CDocHost *GetDocHost() const { return host_; }
+    // The MDI child frame that holds the view (null before it is placed in one).
+    CMDIChildWnd *GetParentFrame() const;
+    static CMDIFrameWnd *GetMainFrame();
+
+    // Called once after the frame is created and before it is shown. The default
+    // calls OnUpdate(nullptr, 0, HINT_REFRESH).
+    virtual void OnInitialUpdate();
+    // The default repaints the view.
+    void OnUpdate(DocumentObserver *sender, long lHint, long hint) override;
+    // The view becomes the active one (activate true) or stops being it.
+    virtual void OnActivateView(bool activate, CView *activateView, CView *deactiveView);
+    // The view's frame becomes active or inactive.
+    virtual void OnActivateFrame(bool active);
+
+    // Writes pane 0 of the main frame's status bar.
+    static void SetStatusText(const QString &text);
+
+private:
+    CDocHost *host_;
+};
+
+}  // namespace tavir

@@ -1,0 +1,104 @@
+#pragma once
+// The application object: start (InitInstance), idle steps while the event queue
+// is empty (OnIdle), end (ExitInstance); the document template, the recent-file
+// list, the settings file and help. Commands it handles: exit, the recent files,
+// help contents, help on help, help for the current situation, context help.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "framework/CCmdTarget.h"
+#include "framework/CRecentFileList.h"
+
+namespace tavir {
+
+class CDocHost;
+class CDocTemplate;
+class CMDIFrameWnd;
+
+// Help commands, as the help window takes them.
+enum : unsigned {
+    HELP_CONTEXT = 0x0001,
+    HELP_QUIT = 0x0002,
+    HELP_CONTENTS = 0x0003,
+    HELP_HELPONHELP = 0x0004,
+    HELP_PARTIALKEY = 0x0105,
+};
+// Help context numbers: a command's is HelpCommandBase + id, a dialog's or a
+// window's HelpResourceBase + its resource number.
+inline constexpr unsigned long HelpCommandBase = 0x10000;
+inline constexpr unsigned long HelpResourceBase = 0x20000;
+
+class CWinApp : public QObject, public CCmdTarget {
+    Q_OBJECT
+public:
+    CWinApp();
+    ~CWinApp() override;
+
+    // Start: true runs the program, false ends it.
+    virtual bool InitInstance() { return true; }
+    // One idle step (count: idle calls since the last burst of events). Returns
+    // whether more idle time is wanted; the default updates the main frame.
+    virtual bool OnIdle(long count);
+    // End: returns the exit code. The default writes the recent-file list and
+    // PreviewPages.
+    virtual int ExitInstance();
+    // InitInstance, the event loop, ExitInstance.
+    int Run();
+
+    CMDIFrameWnd *MainWnd() const { return mainWnd_; }
+    void SetMainWnd(CMDIFrameWnd *frame) { mainWnd_ = frame; }
+
+    // The settings file TAVIR.INI and its integers and strings.
+    std::string ProfilePath() const;
+    int GetProfileInt(const char *section, const char *key, int def) const;
+    QString GetProfileString(const char *section, const char *key, const QString &def) const;
+    bool WriteProfileInt(const char *section, const char *key, int value) const;
+    bool WriteProfileString(const char *section, const char *key, const QString &value) const;
+
+    // The recent-file list (maxFiles entries) and PreviewPages from the settings file.
+    void LoadStdProfileSettings(int maxFiles = 4);
+    void SaveStdProfileSettings();
+    void AddToRecentFileList(const QString &path);
+    QStringList RecentFiles() const;
+    int PreviewPages() const { return previewPages_; }
+
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
+    CDocTemplate *DocTemplate() const { return template_.get(); }
+    // Opens path through the template (null on failure; the document reported why).
+    CDocHost *OpenDocumentFile(const QString &path);
+    // A new, untitled document in a new window.
+    CDocHost *OnFileNew();
+    bool SaveAllModified();
+    void CloseAllDocuments();
+
+    // The Save As dialog: the chosen path, with filterIndex set; nothing on cancel.
+    virtual std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex);
+    // Help: the default does nothing; the program shows its help file.
+    virtual void WinHelp(unsigned command, unsigned long data);
+    // The help file beside the program: its name in capitals with ".HLP" (TAVIR.HLP).
+    QString HelpFilePath() const;
+    // The help context of the current situation (active dialog or window).
+    unsigned long CurrentHelpContext() const;
+
+private:
+    void onAboutToBlock();
+
+    CMDIFrameWnd *mainWnd_ = nullptr;
+    std::unique_ptr<CDocTemplate> template_;
+    std::unique_ptr<CRecentFileList> recent_;
+    int previewPages_ = 0;
+    long idleCount_ = 0;
+    bool inIdle_ = false;
+    QTimer moreIdle_;
+};
+
+CWinApp *AfxGetApp();
+CMDIFrameWnd *AfxGetMainWnd();
+
+}  // namespace tavir

@@ -1,0 +1,68 @@
+#include "framework/ddx.h"
+
+#include <QLineEdit>
+
+#include "framework/AfxMessageBox.h"
+#include "framework/strings.h"
+
+namespace tavir {
+
+void CDataExchange::Fail(QLineEdit *control, const QString &message)
+{
+    failed_ = true;
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (control) {
+        control->setFocus(Qt::OtherFocusReason);
+        control->selectAll();
+    }
+}
+
+void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value)
+{
+    if (dx.Failed() || !edit)
+        return;
+    if (!dx.SaveAndValidate()) {
+        edit->setText(QString::number(value));
+        return;
+    }
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    if (!ok) {
+        dx.Fail(edit, LoadQString(IdpParseInt));
+        return;
+    }
+    value = v;
+}
+
+void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value)
+{
+    if (dx.Failed() || !edit)
+        return;
+    if (dx.SaveAndValidate())
+        value = edit->text();
+    else
+        edit->setText(value);
+}
+
+void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max)
+{
+    if (dx.Failed() || !dx.SaveAndValidate())
+        return;
+    if (value < min || value > max)
+        dx.Fail(edit, LoadQString(IdpParseIntRange).arg(min).arg(max));
+}
+
+void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars)
+{
+    if (dx.Failed())
+        return;
+    if (!dx.SaveAndValidate()) {
+        if (edit)
+            edit->setMaxLength(maxChars);
+        return;
+    }
+    if (value.size() > maxChars)
+        dx.Fail(edit, LoadQString(IdpParseStringSize).arg(maxChars));
+}
+
+}  // namespace tavir

@@ -1,0 +1,36 @@
+#pragma once
+// Data exchange between dialog controls and members. When reading
+// (saveAndValidate), a text that is no integer, an integer out of its range or a
+// text that is too long shows the German message, gives its control the focus with
+// the text selected, and marks the exchange failed; later steps then do nothing.
+#include <QString>
+
+class QLineEdit;
+
+namespace tavir {
+
+class CDataExchange {
+public:
+    explicit CDataExchange(bool saveAndValidate) : saveAndValidate_(saveAndValidate) {}
+    bool SaveAndValidate() const { return saveAndValidate_; }
+    bool Failed() const { return failed_; }
+    // Shows message, puts the focus on control and marks the exchange failed.
+    void Fail(QLineEdit *control, const QString &message);
+
+private:
+    bool saveAndValidate_;
+    bool failed_ = false;
+};
+
+// The string numbers of the messages.
+inline constexpr unsigned IdpParseInt = 61712;        // "Bitte geben Sie eine Ganzzahl ein."
+inline constexpr unsigned IdpParseIntRange = 61714;   // "... zwischen %1 und %2 ein."
+inline constexpr unsigned IdpParseStringSize = 61716; // "... nicht mehr als %1 Zeichen ein."
+
+void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value);
+void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value);
+void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max);
+// When filling, also limits typing to maxChars.
+void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars);
+
+}  // namespace tavir

@@ -1,0 +1,36 @@
+#include "framework/strings.h"
+
+#include <QFile>
+
+#include "platform/codepage.h"
+#include "resources/strings/stringTable.h"
+
+namespace tavir {
+
+QString LoadQString(unsigned id)
+{
+    std::string_view s = LoadString(id);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString FromAnsi(const std::string &ansi)
+{
+    return QString::fromStdString(AnsiToUtf8(ansi));
+}
+
+std::string ToAnsi(const QString &text)
+{
+    return Utf8ToAnsi(text.toStdString());
+}
+
+QString FromPath(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace tavir

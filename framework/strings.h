@@ -1,0 +1,19 @@
+#pragma once
+// The string table and the store's Windows-1252 texts as QString.
+#include <string>
+
+#include <QString>
+
+namespace tavir {
+
+// String id of the string table.
+QString LoadQString(unsigned id);
+// Windows-1252 bytes (as the store keeps them) to QString and back; a character
+// that Windows-1252 cannot hold becomes '?'.
+QString FromAnsi(const std::string &ansi);
+std::string ToAnsi(const QString &text);
+// File paths go through the local 8-bit encoding of the system (UTF-8).
+QString FromPath(const std::string &path);
+std::string ToPath(const QString &path);
+
+}  // namespace tavir

@@ -1,0 +1,295 @@
+// The framework on its own: the command route (which target runs a command, and
+// which disabled commands are dropped), the menus that follow the open windows,
+// message boxes (caption, German buttons, answers) and the data-exchange checks.
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "formats/CTavirDoc.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CView.h"
+#include "framework/CWinApp.h"
+#include "framework/ddx.h"
+#include "framework/translations.h"
+
+using namespace tavir;
+
+namespace {
+
+constexpr unsigned TestCommand = 40000;
+QStringList ran;  // which targets ran the command, in order
+
+class TestView : public CView {
+public:
+    using CView::CView;
+    using CCmdTarget::OnCommand;
+    using CCmdTarget::OnUpdateCommand;
+};
+
+class TestFrame : public CMDIFrameWnd {
+public:
+    using CCmdTarget::OnCommand;
+    using CCmdTarget::OnUpdateCommand;
+};
+
+class TestApp : public CWinApp {
+public:
+    using CCmdTarget::OnCommand;
+    using CCmdTarget::OnUpdateCommand;
+};
+
+// Targets: v view, d document, c child frame (none here), f main frame, a application.
+void Install(const QString &who, TestView *view, CDocHost *doc, TestFrame *frame, TestApp *app)
+{
+    for (QChar t : who) {
+        const QString name(t);
+        auto h = [name] { ran << name; };
+        if (t == 'v') view->OnCommand(TestCommand, h);
+        if (t == 'd') doc->OnCommand(TestCommand, h);
+        if (t == 'f') frame->OnCommand(TestCommand, h);
+        if (t == 'a') app->OnCommand(TestCommand, h);
+    }
+}
+
+constexpr MenuItemDef NoDocMenu[] = {
+    {MenuItemDef::Popup, 0, "&Datei"}, {MenuItemDef::Item, TestCommand, "&Test"}, {MenuItemDef::End, 0, nullptr},
+};
+constexpr MenuItemDef DocMenu[] = {
+    {MenuItemDef::Popup, 0, "&Datei"}, {MenuItemDef::Item, TestCommand, "&Test"}, {MenuItemDef::End, 0, nullptr},
+    {MenuItemDef::Popup, 0, "&Fenster"}, {MenuItemDef::Item, 57650, "&Überlappend"}, {MenuItemDef::End, 0, nullptr},
+};
+constexpr AcceleratorDef Keys[] = {{"Ctrl+T", TestCommand}};
+
+}  // namespace
+
+class FrameworkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commandGoesToFirstTargetOnRoute_data();
+    void commandGoesToFirstTargetOnRoute();
+    void disabledAcceleratorIsDropped_data();
+    void disabledAcceleratorIsDropped();
+    void menuFollowsOpenWindows();
+    void messageBoxHasCaptionAndGermanButtons_data();
+    void messageBoxHasCaptionAndGermanButtons();
+    void dataExchangeRefusesBadInput_data();
+    void dataExchangeRefusesBadInput();
+
+private:
+    QTemporaryDir config_;
+    TestApp *app_ = nullptr;
+    TestFrame *frame_ = nullptr;
+    TestView *lastView_ = nullptr;
+};
+
+void FrameworkTest::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    QVERIFY(LoadGermanTranslations());
+}
+
+void FrameworkTest::init()
+{
+    ran.clear();
+    app_ = new TestApp;
+    frame_ = new TestFrame;
+    app_->SetMainWnd(frame_);
+    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+        lastView_ = new TestView(h);
+        return lastView_;
+    }));
+    frame_->LoadMenus(NoDocMenu, DocMenu);
+    frame_->LoadAccelerators(Keys);
+    frame_->CreateStatusBar(200, {});
+    frame_->resize(640, 480);
+    frame_->show();
+}
+
+void FrameworkTest::cleanup()
+{
+    SetMessageBoxHook({});
+    app_->CloseAllDocuments();
+    delete frame_;
+    delete app_;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FrameworkTest::commandGoesToFirstTargetOnRoute_data()
+{
+    QTest::addColumn<QString>("handlers");
+    QTest::addColumn<bool>("withWindow");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("view before all") << "vdfa" << true << "v";
+    QTest::newRow("document before frame") << "dfa" << true << "d";
+    QTest::newRow("frame before application") << "fa" << true << "f";
+    QTest::newRow("application last") << "a" << true << "a";
+    QTest::newRow("no window: frame") << "fa" << false << "f";
+    QTest::newRow("nobody") << "" << true << "";
+}
+
+void FrameworkTest::commandGoesToFirstTargetOnRoute()
+{
+    QFETCH(QString, handlers);
+    QFETCH(bool, withWindow);
+    QFETCH(QString, expected);
+    CDocHost *doc = nullptr;
+    if (withWindow) {
+        doc = app_->OnFileNew();
+        QVERIFY(doc);
+        QCOMPARE(frame_->GetActiveView(), lastView_);
+    }
+    Install(handlers, lastView_, doc, frame_, app_);
+    QCOMPARE(frame_->SendCommand(TestCommand), !expected.isEmpty());
+    QCOMPARE(ran.join(QString()), expected);
+    QCOMPARE(frame_->QueryCommand(TestCommand).IsEnabled(), !expected.isEmpty());
+}
+
+void FrameworkTest::disabledAcceleratorIsDropped_data()
+{
+    QTest::addColumn<int>("enableState");  // -1 no update handler, 0 disabled, 1 enabled
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("handler alone enables") << -1 << true;
+    QTest::newRow("update handler disables") << 0 << false;
+    QTest::newRow("update handler enables") << 1 << true;
+}
+
+void FrameworkTest::disabledAcceleratorIsDropped()
+{
+    QFETCH(int, enableState);
+    QFETCH(bool, runs);
+    frame_->OnCommand(TestCommand, [] { ran << "f"; });
+    if (enableState >= 0)
+        frame_->OnUpdateCommand(TestCommand, [enableState](CCmdUI &ui) { ui.Enable(enableState == 1); });
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
+    QTest::keyClick(frame_, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(ran.size(), runs ? 1 : 0);
+}
+
+void FrameworkTest::menuFollowsOpenWindows()
+{
+    auto titles = [this] {
+        QStringList t;
+        for (QAction *a : frame_->MenuBarWidget()->actions())
+            t << a->text();
+        return t;
+    };
+    QCOMPARE(titles(), QStringList({"&Datei"}));
+    CDocHost *doc = app_->OnFileNew();
+    QVERIFY(doc);
+    frame_->OnIdleUpdate();
+    QCOMPARE(titles(), QStringList({"&Datei", "&Fenster"}));
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+    doc->CloseDocument(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame_->OnIdleUpdate();
+    QCOMPARE(titles(), QStringList({"&Datei"}));
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Tavir"));
+}
+
+void FrameworkTest::messageBoxHasCaptionAndGermanButtons_data()
+{
+    QTest::addColumn<unsigned>("type");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("yes no cancel, yes") << unsigned(MB_YESNOCANCEL | MB_ICONQUESTION)
+                                        << QStringList({"&Ja", "&Nein", "Abbrechen"}) << "&Ja" << int(IDYES)
+                                        << int(QMessageBox::Question);
+    QTest::newRow("yes no cancel, cancel") << unsigned(MB_YESNOCANCEL | MB_ICONQUESTION)
+                                           << QStringList({"&Ja", "&Nein", "Abbrechen"}) << "Abbrechen"
+                                           << int(IDCANCEL) << int(QMessageBox::Question);
+    QTest::newRow("ok, stop icon") << unsigned(MB_OK | MB_ICONSTOP) << QStringList({"OK"}) << "OK" << int(IDOK)
+                                   << int(QMessageBox::Critical);
+    QTest::newRow("ok, exclamation") << unsigned(MB_OK | MB_ICONEXCLAMATION) << QStringList({"OK"}) << "OK"
+                                     << int(IDOK) << int(QMessageBox::Warning);
+}
+
+void FrameworkTest::messageBoxHasCaptionAndGermanButtons()
+{
+    QFETCH(unsigned, type);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, press);
+    QFETCH(int, result);
+    QFETCH(int, icon);
+    QStringList seen;
+    QString caption;
+    int seenIcon = -1;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        caption = box->windowTitle();
+        seenIcon = box->icon();
+        QAbstractButton *target = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            seen << b->text();
+            if (b->text() == press)
+                target = b;
+        }
+        QVERIFY(target);
+        target->click();
+    });
+    const int answer = AfxMessageBox(QStringLiteral("Frage?"), type);
+    QCOMPARE(caption, QStringLiteral("Tavir"));
+    seen.sort();
+    buttons.sort();
+    QCOMPARE(seen, buttons);
+    QCOMPARE(seenIcon, icon);
+    QCOMPARE(answer, result);
+}
+
+void FrameworkTest::dataExchangeRefusesBadInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("value");
+    QTest::newRow("in range") << "44" << 0 << 255 << "" << 44;
+    QTest::newRow("lower bound") << "0" << 0 << 4 << "" << 0;
+    QTest::newRow("above range") << "256" << 0 << 255 << "Bitte geben Sie eine Ganzzahl zwischen 0 und 255 ein."
+                                 << 256;
+    QTest::newRow("below range") << "-1" << 0 << 4 << "Bitte geben Sie eine Ganzzahl zwischen 0 und 4 ein." << -1;
+    QTest::newRow("letters") << "abc" << 0 << 255 << "Bitte geben Sie eine Ganzzahl ein." << 7;
+    QTest::newRow("empty") << "" << 0 << 255 << "Bitte geben Sie eine Ganzzahl ein." << 7;
+}
+
+void FrameworkTest::dataExchangeRefusesBadInput()
+{
+    QFETCH(QString, text);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QString, message);
+    QFETCH(int, value);
+    QStringList messages;
+    SetMessageBoxHook([&](const QString &t, unsigned) {
+        messages << t;
+        return int(IDOK);
+    });
+    QLineEdit edit(frame_);
+    edit.setText(text);
+    int v = 7;
+    CDataExchange dx(true);
+    DDX_Text(dx, &edit, v);
+    DDV_MinMaxInt(dx, &edit, v, min, max);
+    QCOMPARE(dx.Failed(), !message.isEmpty());
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(v, value);
+}
+
+QTEST_MAIN(FrameworkTest)
+#include "framework_test.moc"

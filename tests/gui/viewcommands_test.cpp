@@ -1,0 +1,705 @@
+// The database window in a real main frame, driven by keys, mouse clicks and
+// menu commands. Groups: inserting and deleting (with the question and its
+// answers, at the ends, at the record limit), the clipboard (copy, cut, paste,
+// long lines, Ctrl+C in an edit box), marks, insert from file, the enable rules,
+// the context menu and the view switch, and two windows on one database staying
+// consistent. The last case is a whole session: type, mark, delete, save, reopen.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "formats/CTavirDoc.h"
+#include "formats/updateHints.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/strings.h"
+#include "resources/commandIds.h"
+#include "resources/menus.h"
+#include "store/limits.h"
+#include "views/CRecordForm.h"
+#include "views/CTavirView.h"
+#include "views/viewEnvironment.h"
+
+using namespace tavir;
+
+namespace {
+
+struct Message {
+    QString text;
+    unsigned type;
+};
+
+// Writes a native database of the given fields and rows ("" for an empty value).
+QString writeDatabase(const QString &path, const QStringList &fields, const QList<QStringList> &rows)
+{
+    CTavirDoc doc;
+    PersonList &db = doc.Database();
+    for (int f = 0; f < fields.size(); ++f)
+        db.InsertField(f, ToAnsi(fields[f]));
+    for (const QStringList &row : rows) {
+        auto p = std::make_unique<Person>(static_cast<int>(fields.size()));
+        for (int f = 0; f < row.size(); ++f)
+            p->SetValue(f, ToAnsi(row[f]));
+        db.AppendRecord(std::move(p));
+    }
+    if (!doc.OnSaveDocument(ToPath(path)))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QList<QStringList> numberedRows(int count, int fields)
+{
+    QList<QStringList> rows;
+    for (int r = 1; r <= count; ++r) {
+        QStringList row;
+        for (int f = 1; f <= fields; ++f)
+            row << QString("r%1f%2").arg(r).arg(f);
+        rows << row;
+    }
+    return rows;
+}
+
+QString valueAt(const PersonList &db, int record, int field)
+{
+    return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
+}
+
+}  // namespace
+
+class ViewCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void insertInEmptyDatabaseAppendsRecordOne();
+    void insertGoesBeforeTheCurrentRecord();
+    void deleteAsksAndOnlyYesDeletes_data();
+    void deleteAsksAndOnlyYesDeletes();
+    void deletingAtTheEnds_data();
+    void deletingAtTheEnds();
+    void cutDoesNotAsk();
+    void copyThenPasteIntoAnotherDatabase();
+    void ctrlCInAnEditBoxCopiesTheRecord();
+    void pasteCutsLongLinesAndFillsMissingFields();
+    void pasteInEmptyDatabaseAppendsRecordOne();
+    void fullDatabaseRefusesInsertAndPaste_data();
+    void fullDatabaseRefusesInsertAndPaste();
+    void markAllAndUnmarkAllLeaveModifiedFlag();
+    void deleteMarkedAsksAndStartsAtFirstRecord();
+    void insertFromFileMergesAndReports();
+    void insertFromUnreadableFileReportsNothing();
+    void enableRules_data();
+    void enableRules();
+    void contextMenuOpensAtTheClick();
+    void switchViewStaysDisabledWithoutList();
+    void otherWindowFollowsDeletion();
+    void onlyTheActiveWindowWritesTheStatusPane();
+    void focusReturnsWhenTheWindowIsActivatedAgain();
+    void typeMarkDeleteSaveAndReopen();
+
+private:
+    CTavirView *open(const QString &path);
+    CTavirView *newWindow(CTavirView *of);
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    bool chooseMenuItem(unsigned id);
+    void activate(CTavirView *view);
+
+    QTemporaryDir config_;
+    QTemporaryDir files_;
+    CWinApp *app_ = nullptr;
+    CMDIFrameWnd *frame_ = nullptr;
+    CTavirView *lastView_ = nullptr;
+    QList<Message> messages_;
+    int answer_ = IDYES;
+};
+
+void ViewCommandsTest::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    SetViewSettingsSource([] { return ViewSettings{}; });
+}
+
+void ViewCommandsTest::init()
+{
+    messages_.clear();
+    answer_ = IDYES;
+    SetMessageBoxHook([this](const QString &text, unsigned type) {
+        messages_.push_back({text, type});
+        return answer_;
+    });
+    app_ = new CWinApp;
+    frame_ = new CMDIFrameWnd;
+    app_->SetMainWnd(frame_);
+    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+        lastView_ = new CTavirView(h);
+        return lastView_;
+    }));
+    frame_->LoadMenus(res::Menu2, res::Menu3);
+    frame_->LoadAccelerators(res::Accelerators2);
+    frame_->CreateStatusBar(200, {});
+    frame_->resize(900, 700);
+    frame_->show();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
+}
+
+void ViewCommandsTest::cleanup()
+{
+    SetMessageBoxHook({});
+    SetInsertFileDialog({});
+    app_->CloseAllDocuments();
+    delete frame_;
+    delete app_;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+CTavirView *ViewCommandsTest::open(const QString &path)
+{
+    lastView_ = nullptr;
+    if (!app_->OpenDocumentFile(path))
+        return nullptr;
+    if (CMDIChildWnd *child = frame_->MDIGetActive())
+        child->showMaximized();
+    QTest::qWait(1);
+    return lastView_;
+}
+
+CTavirView *ViewCommandsTest::newWindow(CTavirView *of)
+{
+    activate(of);
+    lastView_ = nullptr;
+    frame_->SendCommand(cmd::WindowNew);
+    return lastView_;
+}
+
+void ViewCommandsTest::activate(CTavirView *view)
+{
+    frame_->MdiArea()->setActiveSubWindow(view->GetParentFrame());
+    QTest::qWait(1);
+}
+
+void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), mods);
+}
+
+// Chooses the item of command id in the window's menu bar, as a click does: the
+// popup is updated first, and a grey item cannot be chosen.
+bool ViewCommandsTest::chooseMenuItem(unsigned id)
+{
+    for (QMenu *menu : frame_->MenuBarWidget()->findChildren<QMenu *>()) {
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->property("commandId").toUInt() != id || a->menu())
+                continue;
+            if (!a->isEnabled())
+                return false;
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("empty.tvx"), {"Name", "Ort"}, {}));
+    QVERIFY(v);
+    v->setFocus();
+    press(Qt::Key_I, Qt::ControlModifier);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 1);
+    QCOMPARE(v->currentRecord(), 1);
+    QCOMPARE(v->currentPosition(), db.GetHeadPosition());
+    QVERIFY(v->GetDocument()->IsModified());
+    QLineEdit *edit = v->form()->editBox(0);
+    QVERIFY(edit->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, "Meier");
+    QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
+}
+
+void ViewCommandsTest::insertGoesBeforeTheCurrentRecord()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("three.tvx"), {"A", "B"}, numberedRows(3, 2)));
+    CTavirView *w = newWindow(v);
+    QVERIFY(w && w != v);
+    activate(w);
+    w->runCommand(cmd::LastRecord);
+    QCOMPARE(w->currentRecord(), 3);
+    activate(v);
+    v->runCommand(cmd::NextRecord);
+    v->form()->editBox(1)->setFocus();
+    press(Qt::Key_I, Qt::ControlModifier);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 4);
+    QCOMPARE(v->currentRecord(), 2);
+    QCOMPARE(valueAt(db, 2, 1), QString());
+    QCOMPARE(valueAt(db, 3, 1), QString("r2f1"));
+    QCOMPARE(v->currentField(), 1);
+    QCOMPARE(v->form()->editBox(0)->text(), QString());
+    // The other window still shows its record, now number 4.
+    QCOMPARE(w->currentRecord(), 4);
+    QCOMPARE(w->form()->editBox(0)->text(), QString("r3f1"));
+}
+
+void ViewCommandsTest::deleteAsksAndOnlyYesDeletes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("remaining");
+    QTest::newRow("yes deletes") << int(IDYES) << 2;
+    QTest::newRow("no keeps") << int(IDNO) << 3;
+    QTest::newRow("cancel keeps") << int(IDCANCEL) << 3;
+}
+
+void ViewCommandsTest::deleteAsksAndOnlyYesDeletes()
+{
+    QFETCH(int, answer);
+    QFETCH(int, remaining);
+    CTavirView *v = open(writeDatabase(files_.filePath("del.tvx"), {"A"}, numberedRows(3, 1)));
+    answer_ = answer;
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].text, QString("Wollen Sie den Datensatz wirklich löschen?"));
+    QCOMPARE(messages_[0].type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), remaining);
+    QCOMPARE(v->GetDocument()->IsModified(), remaining == 2);
+    QCOMPARE(v->form()->editBox(0)->text(), remaining == 2 ? QString("r2f1") : QString("r1f1"));
+}
+
+void ViewCommandsTest::deletingAtTheEnds_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("current");   // afterwards
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("last of five makes four current") << 5 << 5 << 4 << "r4f1";
+    QTest::newRow("first of five keeps number 1") << 5 << 1 << 1 << "r2f1";
+    QTest::newRow("only record leaves none") << 1 << 1 << 0 << "";
+}
+
+void ViewCommandsTest::deletingAtTheEnds()
+{
+    QFETCH(int, records);
+    QFETCH(int, at);
+    QFETCH(int, current);
+    QFETCH(QString, shown);
+    CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A"}, numberedRows(records, 1)));
+    for (int i = 1; i < at; ++i)
+        v->runCommand(cmd::NextRecord);
+    QVERIFY(chooseMenuItem(cmd::DeleteRecord));
+    QCOMPARE(v->currentRecord(), current);
+    QCOMPARE(static_cast<bool>(v->currentPosition()), current != 0);
+    QCOMPARE(v->form()->editBox(0)->text(), shown);
+    QCOMPARE(v->form()->editBox(0)->isEnabled(), current != 0);
+    if (current == 0)
+        QCOMPARE(frame_->GetMessageText(), QString());
+    else
+        QVERIFY(frame_->GetMessageText().startsWith(QString("Datensatz %1 von %2, ").arg(current).arg(records - 1)));
+}
+
+void ViewCommandsTest::cutDoesNotAsk()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("cut.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("r1f1\r\nr1f2\r\n"));
+    QCOMPARE(v->form()->editBox(0)->text(), QString("r2f1"));
+}
+
+void ViewCommandsTest::copyThenPasteIntoAnotherDatabase()
+{
+    CTavirView *from = open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"},
+                                          {{"Meier", "", "Köln"}}));
+    frame_->SendCommand(cmd::EditCopy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("Meier\r\n\r\nKöln\r\n"));
+    QVERIFY(!from->GetDocument()->IsModified());
+    CTavirView *to = open(writeDatabase(files_.filePath("to.tvx"), {"Name", "Vorname", "Ort"}, numberedRows(2, 3)));
+    to->runCommand(cmd::NextRecord);
+    to->form()->editBox(0)->setFocus();
+    press(Qt::Key_V, Qt::ControlModifier);
+    const PersonList &db = to->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 3);
+    QCOMPARE(to->currentRecord(), 2);
+    QCOMPARE(valueAt(db, 2, 1), QString("Meier"));
+    QCOMPARE(valueAt(db, 2, 2), QString());
+    QCOMPARE(valueAt(db, 2, 3), QString("Köln"));
+    QCOMPARE(to->form()->editBox(2)->text(), QString("Köln"));
+    QVERIFY(to->GetDocument()->IsModified());
+}
+
+void ViewCommandsTest::ctrlCInAnEditBoxCopiesTheRecord()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("ctrlc.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    QGuiApplication::clipboard()->clear();
+    QLineEdit *edit = v->form()->editBox(1);
+    edit->setFocus();
+    edit->setSelection(0, 2);
+    press(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("r1f1\r\nr1f2\r\n"));
+}
+
+void ViewCommandsTest::pasteCutsLongLinesAndFillsMissingFields()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("long.tvx"), {"A", "B", "C"}, {}));
+    const QString longLine(300, QChar('x'));
+    QGuiApplication::clipboard()->setText(longLine + "\r\nB");
+    frame_->SendCommand(cmd::EditPaste);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 1);
+    QCOMPARE(valueAt(db, 1, 1), QString(MaxValueLength, QChar('x')));
+    QCOMPARE(valueAt(db, 1, 2), QString("B"));
+    QCOMPARE(valueAt(db, 1, 3), QString());
+    QCOMPARE(v->form()->editBox(0)->text().size(), MaxValueLength);
+}
+
+void ViewCommandsTest::pasteInEmptyDatabaseAppendsRecordOne()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("pe.tvx"), {"A"}, {}));
+    CTavirView *w = newWindow(v);
+    activate(v);
+    QGuiApplication::clipboard()->setText("eins\r\n");
+    frame_->SendCommand(cmd::EditPaste);
+    QCOMPARE(v->currentRecord(), 1);
+    QCOMPARE(v->form()->editBox(0)->text(), QString("eins"));
+    // The other window had no record; it shows the new one too.
+    QCOMPARE(w->currentRecord(), 1);
+    QCOMPARE(w->form()->editBox(0)->text(), QString("eins"));
+    QVERIFY(w->form()->editBox(0)->isEnabled());
+}
+
+void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste_data()
+{
+    QTest::addColumn<unsigned>("command");
+    QTest::newRow("insert") << unsigned(cmd::InsertRecord);
+    QTest::newRow("paste") << unsigned(cmd::EditPaste);
+}
+
+void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste()
+{
+    QFETCH(unsigned, command);
+    CTavirView *v = open(writeDatabase(files_.filePath("full.tvx"), {"A"}, numberedRows(MaxRecords, 1)));
+    QGuiApplication::clipboard()->setText("neu\r\n");
+    frame_->SendCommand(command);
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].text, LoadQString(345));
+    QCOMPARE(messages_[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    QCOMPARE(v->GetDocument()->Database().GetRecordCount(), MaxRecords);
+    QVERIFY(!v->GetDocument()->IsModified());
+}
+
+void ViewCommandsTest::markAllAndUnmarkAllLeaveModifiedFlag()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("mark.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = newWindow(v);
+    activate(v);
+    const PersonList &db = v->GetDocument()->Database();
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(db.GetMarkedCount(), 3);
+    QVERIFY(!v->GetDocument()->IsModified());
+    QVERIFY(v->form()->markBox()->isChecked());
+    QVERIFY(w->form()->markBox()->isChecked());
+    v->GetDocument()->SetModifiedFlag(true);
+    QVERIFY(!chooseMenuItem(cmd::MarkAll));
+    QVERIFY(chooseMenuItem(cmd::UnmarkAll));
+    QCOMPARE(db.GetMarkedCount(), 0);
+    QVERIFY(v->GetDocument()->IsModified());
+    QVERIFY(!w->form()->markBox()->isChecked());
+    QVERIFY(!chooseMenuItem(cmd::UnmarkAll));
+}
+
+void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("dm.tvx"), {"A"}, numberedRows(5, 1)));
+    CTavirView *w = newWindow(v);
+    activate(w);
+    w->runCommand(cmd::LastRecord);
+    activate(v);
+    for (int record : {2, 4}) {
+        v->runCommand(cmd::FirstRecord);
+        for (int i = 1; i < record; ++i)
+            v->runCommand(cmd::NextRecord);
+        QCheckBox *box = v->form()->markBox();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetMarkedCount(), 2);
+    answer_ = IDNO;
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
+    QCOMPARE(db.GetRecordCount(), 5);
+    answer_ = IDYES;
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
+    QCOMPARE(messages_.last().text, QString("Wollen Sie die Datensätze wirklich löschen?"));
+    QCOMPARE(db.GetRecordCount(), 3);
+    QCOMPARE(db.GetMarkedCount(), 0);
+    QCOMPARE(valueAt(db, 1, 1), QString("r1f1"));
+    QCOMPARE(valueAt(db, 2, 1), QString("r3f1"));
+    QCOMPARE(valueAt(db, 3, 1), QString("r5f1"));
+    for (CTavirView *view : {v, w}) {
+        QCOMPARE(view->currentRecord(), 1);
+        QCOMPARE(view->form()->editBox(0)->text(), QString("r1f1"));
+    }
+    QVERIFY(v->GetDocument()->IsModified());
+}
+
+void ViewCommandsTest::insertFromFileMergesAndReports()
+{
+    const QString source = writeDatabase(files_.filePath("source.tvx"), {"&Telefon", "Name", "Sonst"},
+                                         {{"0221", "Meier", "x"}, {"0228", "Schulz", "y"}});
+    CTavirView *v = open(writeDatabase(files_.filePath("dest.tvx"), {"Name", "Telefon"}, numberedRows(2, 2)));
+    CTavirDoc &doc = *v->GetDocument();
+    doc.printSettings.headerText = "Kopf";
+    doc.fileFormat = FormatVersion1;
+    const std::string pathBefore = doc.GetPathName();
+    SetInsertFilterIndex(3);
+    int offered = 0;
+    SetInsertFileDialog([&](int &filterIndex) -> std::optional<QString> {
+        offered = filterIndex;
+        filterIndex = 1;
+        return source;
+    });
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
+    QCOMPARE(offered, 3);
+    QCOMPARE(InsertFilterIndex(), 1);
+    const PersonList &db = doc.Database();
+    QCOMPARE(db.GetRecordCount(), 4);
+    // Inserted after the current (first) record, in source order, mapped by label.
+    QCOMPARE(valueAt(db, 2, 1), QString("Meier"));
+    QCOMPARE(valueAt(db, 2, 2), QString("0221"));
+    QCOMPARE(valueAt(db, 3, 1), QString("Schulz"));
+    QCOMPARE(valueAt(db, 4, 1), QString("r2f1"));
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].text, QString("Es wurde(n) 2 von 2 Datensätzen eingefügt."));
+    QCOMPARE(messages_[0].type, unsigned(MB_OK | MB_ICONINFORMATION));
+    QCOMPARE(doc.GetPathName(), pathBefore);
+    QCOMPARE(doc.printSettings.headerText, std::string("Kopf"));
+    QCOMPARE(doc.fileFormat, FormatVersion1);
+    QVERIFY(doc.IsModified());
+    QCOMPARE(v->currentRecord(), 1);
+}
+
+void ViewCommandsTest::insertFromUnreadableFileReportsNothing()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("d2.tvx"), {"Name"}, numberedRows(2, 1)));
+    SetInsertFileDialog([&](int &) -> std::optional<QString> { return files_.filePath("missing.tvx"); });
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
+    QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 2);
+    QVERIFY(!v->GetDocument()->IsModified());
+    QVERIFY(messages_.size() >= 2);  // the reader's own message, then the count
+    QCOMPARE(messages_.last().text, QString("Es wurde(n) 0 von 0 Datensätzen eingefügt."));
+    // A cancelled dialog does nothing at all.
+    messages_.clear();
+    SetInsertFileDialog([](int &) -> std::optional<QString> { return std::nullopt; });
+    QVERIFY(chooseMenuItem(cmd::InsertFromFile));
+    QVERIFY(messages_.isEmpty());
+}
+
+void ViewCommandsTest::enableRules_data()
+{
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("marked");
+    QTest::addColumn<bool>("clipboardText");
+    QTest::addColumn<QString>("enabled");  // commands enabled, in the order of the table below
+    // insert, delete, cut, copy, paste, delete marked, mark all, unmark all
+    QTest::newRow("no fields") << 0 << 0 << 0 << true << "--------";
+    QTest::newRow("fields, no records") << 2 << 0 << 0 << true << "X---X---";
+    QTest::newRow("records, none marked") << 2 << 3 << 0 << true << "XXXXX-X-";
+    QTest::newRow("some marked") << 2 << 3 << 1 << false << "XXXX-XXX";
+    QTest::newRow("all marked") << 2 << 3 << 3 << true << "XXXXXX-X";
+}
+
+void ViewCommandsTest::enableRules()
+{
+    QFETCH(int, fields);
+    QFETCH(int, records);
+    QFETCH(int, marked);
+    QFETCH(bool, clipboardText);
+    QFETCH(QString, enabled);
+    QStringList names;
+    for (int f = 1; f <= fields; ++f)
+        names << QString("F%1").arg(f);
+    CTavirView *v = open(writeDatabase(files_.filePath("rules.tvx"), names, numberedRows(records, fields)));
+    PersonList &db = v->GetDocument()->Database();
+    for (int i = 0; i < marked; ++i)
+        db.ToggleMark(db.FindIndex(i));
+    if (clipboardText)
+        QGuiApplication::clipboard()->setText("x");
+    else
+        QGuiApplication::clipboard()->clear();
+    const unsigned commands[] = {cmd::InsertRecord, cmd::DeleteRecord, cmd::EditCut,   cmd::EditCopy,
+                                 cmd::EditPaste,    cmd::DeleteMarked, cmd::MarkAll, cmd::UnmarkAll};
+    for (int i = 0; i < 8; ++i)
+        QVERIFY2(frame_->QueryCommand(commands[i]).IsEnabled() == (enabled[i] == 'X'),
+                 qPrintable(QString("command %1").arg(commands[i])));
+    // Navigation and insert from file are always there; dialling waits for its dialog.
+    QVERIFY(frame_->QueryCommand(cmd::InsertFromFile).IsEnabled());
+    QVERIFY(frame_->QueryCommand(cmd::FirstRecord).IsEnabled());
+    QVERIFY(!frame_->QueryCommand(cmd::Dial).IsEnabled());
+}
+
+void ViewCommandsTest::contextMenuOpensAtTheClick()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("ctx.tvx"), {"A"}, numberedRows(2, 1)));
+    CRecordForm *form = v->form();
+    const QPoint at(3, 3);  // the form's background, left of the field frame
+    QTest::mouseClick(form, Qt::RightButton, {}, at);
+    QMenu *menu = v->findChild<QMenu *>("contextMenu135");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), form->mapToGlobal(at));
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << a->text();
+    QVERIFY2(texts.contains("&Bearbeiten"), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains("Datensatz &suchen...\tF3"));
+    menu->close();
+}
+
+void ViewCommandsTest::switchViewStaysDisabledWithoutList()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("f9.tvx"), {"A"}, numberedRows(2, 1)));
+    const CCmdUI ui = frame_->QueryCommand(cmd::SwitchView);
+    QVERIFY(!ui.IsEnabled());
+    QCOMPARE(ui.Text(), QString("&Listenansicht\tF9"));
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(!v->isListMode());
+    QVERIFY(v->form() != nullptr);
+}
+
+void ViewCommandsTest::otherWindowFollowsDeletion()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("follow.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = newWindow(v);
+    activate(w);
+    w->runCommand(cmd::LastRecord);
+    activate(v);
+    v->runCommand(cmd::LastRecord);
+    frame_->SendCommand(cmd::EditCut);  // removes the record the other window shows
+    QCOMPARE(w->currentRecord(), 2);
+    QCOMPARE(w->currentPosition(), w->GetDocument()->Database().GetTailPosition());
+    QCOMPARE(w->form()->editBox(0)->text(), QString("r2f1"));
+    // Typing in one window shows in the other at once.
+    QLineEdit *edit = v->form()->editBox(0);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "neu");
+    QCOMPARE(w->form()->editBox(0)->text(), QString("neu"));
+}
+
+void ViewCommandsTest::onlyTheActiveWindowWritesTheStatusPane()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("status.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = newWindow(v);
+    activate(w);
+    w->runCommand(cmd::LastRecord);
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 3 von 3"));
+    activate(v);
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 1 von 3"));
+    // A change the other window refreshes on does not overwrite the pane.
+    QLineEdit *edit = v->form()->editBox(0);
+    edit->setFocus();
+    QTest::keyClicks(edit, "z");
+    QVERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(frame_->GetMessageText()));
+}
+
+void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
+    v->form()->editBox(2)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
+    CTavirView *w = newWindow(v);
+    QVERIFY(w);
+    activate(w);
+    QVERIFY(!v->isAncestorOf(QApplication::focusWidget()));
+    activate(v);
+    // The window was restored to a small size in between and got its rows again:
+    // the focus goes back to the third field's box.
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
+    QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
+}
+
+void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
+{
+    const QString path = files_.filePath("session.tvx");
+    lastView_ = nullptr;
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    CTavirView *v = lastView_;
+    QVERIFY(v);
+    frame_->MDIGetActive()->showMaximized();
+    QTest::qWait(1);
+    QCOMPARE(v->form()->rowCount(), 0);
+    // The fields as the field definition command gives them to the windows.
+    CTavirDoc &doc = host->Document();
+    doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+    doc.Database().InsertField(0, "&Name");
+    doc.Database().InsertField(1, "&Ort");
+    doc.SetModifiedFlag();
+    doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+    QCOMPARE(v->form()->rowCount(), 2);
+    QCOMPARE(v->form()->label(1)->text(), QString("&Ort"));
+    v->setFocus();
+    for (int i = 1; i <= 10; ++i) {
+        // Append: go to the last record, insert before it... the first goes into the empty database.
+        press(Qt::Key_I, Qt::ControlModifier);
+        QLineEdit *name = v->form()->editBox(0);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, QString("Name%1").arg(i));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QLineEdit *place = v->form()->editBox(1);
+        QCOMPARE(QApplication::focusWidget(), place);
+        QTest::keyClicks(place, QString("Ort%1").arg(i));
+    }
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 10);
+    // Each insert went before the current record: the last typed is first.
+    QCOMPARE(valueAt(db, 1, 1), QString("Name10"));
+    QCOMPARE(valueAt(db, 10, 2), QString("Ort1"));
+    // Mark records 1, 2 and 3 with the check box, moving on with Ctrl+PageDown.
+    QCheckBox *box = v->form()->markBox();
+    v->runCommand(cmd::FirstRecord);
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        v->form()->editBox(0)->setFocus();
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+    }
+    QCOMPARE(db.GetMarkedCount(), 3);
+    QVERIFY(chooseMenuItem(cmd::DeleteMarked));
+    QCOMPARE(db.GetRecordCount(), 7);
+    QVERIFY(v->GetDocument()->OnSaveDocument(ToPath(path)));
+
+    CTavirDoc reread;
+    QVERIFY(reread.OnOpenDocument(ToPath(path)));
+    const PersonList &back = reread.Database();
+    QCOMPARE(back.GetRecordCount(), 7);
+    for (int r = 1; r <= 7; ++r) {
+        QCOMPARE(valueAt(back, r, 1), QString("Name%1").arg(8 - r));
+        QCOMPARE(valueAt(back, r, 2), QString("Ort%1").arg(8 - r));
+    }
+}
+
+QTEST_MAIN(ViewCommandsTest)
+#include "viewcommands_test.moc"

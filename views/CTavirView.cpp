@@ -1,0 +1,596 @@
+#include "views/CTavirView.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "formats/CTavirDoc.h"
+#include "formats/updateHints.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CDocHost.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWaitCursor.h"
+#include "framework/strings.h"
+#include "resources/commandIds.h"
+#include "resources/menus.h"
+#include "resources/strings/stringTable.h"
+#include "store/recordOps.h"
+#include "views/CRecordForm.h"
+#include "views/viewEnvironment.h"
+
+namespace tavir {
+
+namespace {
+
+// The navigation commands that the presentation carries out.
+constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord,
+                                           cmd::LastRecord,  cmd::LineUp,         cmd::LineDown,
+                                           cmd::PageUp,      cmd::PageDown,       cmd::EnterKey,
+                                           cmd::PlusKey};
+
+struct Accelerator {
+    QKeyCombination keys;
+    unsigned id;
+};
+
+const std::vector<Accelerator> &accelerators()
+{
+    static const std::vector<Accelerator> table = [] {
+        std::vector<Accelerator> t;
+        for (const AcceleratorDef &d : res::Accelerators2) {
+            const QKeySequence seq = QKeySequence::fromString(QString::fromLatin1(d.keys), QKeySequence::PortableText);
+            if (!seq.isEmpty())
+                t.push_back({seq[0], d.id});
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Messages of a document that reads a file to be inserted go to the window's
+// document; its path never becomes the window's or joins the recent files.
+class InsertReadUi : public DocumentUi {
+public:
+    explicit InsertReadUi(DocumentUi &target) : target_(target) {}
+    void ShowMessage(unsigned id, const std::string &text, MessageIcon icon) override
+    {
+        target_.ShowMessage(id, text, icon);
+    }
+    Answer AskYesNoCancel(unsigned id, const std::string &text) override { return target_.AskYesNoCancel(id, text); }
+    std::optional<std::string> AskSavePath(const std::string &, int &) override { return std::nullopt; }
+    void BeginWaitCursor() override { target_.BeginWaitCursor(); }
+    void EndWaitCursor() override { target_.EndWaitCursor(); }
+
+private:
+    DocumentUi &target_;
+};
+
+QString formatCounts(unsigned id, int first, int second)
+{
+    QString text = LoadQString(id);
+    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(first));
+    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(second));
+    return text;
+}
+
+}  // namespace
+
+CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(false);
+    isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
+    createPresentation();
+    registerCommands();
+    registerEnableRules();
+    connect(qApp, &QApplication::focusChanged, this, &CTavirView::onFocusChanged);
+}
+
+CTavirView::~CTavirView()
+{
+    presentation_.reset();
+    delete findNextBox_;
+    delete replaceNextBox_;
+}
+
+PersonList &CTavirView::store() const
+{
+    return GetDocument()->Database();
+}
+
+CRecordForm *CTavirView::form() const
+{
+    return isListMode_ ? nullptr : static_cast<CRecordForm *>(presentation_.get());
+}
+
+// Whether the list presentation exists; until it does, F9 stays disabled and
+// every window shows the form.
+bool CTavirView::canShowList() const
+{
+    return false;
+}
+
+void CTavirView::createPresentation()
+{
+    // In list mode the list presentation is made here.
+    presentation_ = std::make_unique<CRecordForm>(*this, this);
+    QWidget *w = presentation_->widget();
+    w->setGeometry(rect());
+    w->installEventFilter(this);
+    w->show();
+}
+
+// --- commands ---------------------------------------------------------------
+
+void CTavirView::registerCommands()
+{
+    for (unsigned id : NavigationCommands)
+        OnCommand(id, [this, id] { presentation_->navigate(static_cast<int>(id)); });
+    OnCommand(cmd::SwitchView, [this] { switchPresentation(); });
+    OnCommand(cmd::InsertRecord, [this] { insertRecord(); });
+    OnCommand(cmd::DeleteRecord, [this] { deleteRecord(); });
+    OnCommand(cmd::DeleteMarked, [this] { deleteMarked(); });
+    OnCommand(cmd::EditCut, [this] { cut(); });
+    OnCommand(cmd::EditCopy, [this] { copy(); });
+    OnCommand(cmd::EditPaste, [this] { paste(); });
+    OnCommand(cmd::MarkAll, [this] { markAll(); });
+    // Ctrl+M sends 57642; the menu shows it beside "Alle markieren".
+    OnCommand(cmd::EditSelectAll, [this] { markAll(); });
+    OnCommand(cmd::UnmarkAll, [this] { unmarkAll(); });
+    OnCommand(cmd::InsertFromFile, [this] { insertFromFile(); });
+    // Search (32778), replace (32782), go to (32781), the print commands and
+    // dialling (32803) join here with their dialogs.
+}
+
+void CTavirView::registerEnableRules()
+{
+    auto hasRecord = [this](CCmdUI &ui) { ui.Enable(static_cast<bool>(cursor_.currentPosition)); };
+    OnUpdateCommand(cmd::SwitchView, [this](CCmdUI &ui) {
+        ui.Enable(canShowList());
+        ui.SetText(LoadQString(isListMode_ ? 336 : 333));
+    });
+    OnUpdateCommand(cmd::InsertRecord, [this](CCmdUI &ui) { ui.Enable(store().GetFieldCount() > 0); });
+    OnUpdateCommand(cmd::DeleteRecord, hasRecord);
+    OnUpdateCommand(cmd::EditCut, hasRecord);
+    OnUpdateCommand(cmd::EditCopy, hasRecord);
+    OnUpdateCommand(cmd::DeleteMarked, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
+    OnUpdateCommand(cmd::EditPaste, [this](CCmdUI &ui) {
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        ui.Enable(mime && mime->hasText() && store().GetFieldCount() > 0);
+    });
+    auto canMarkAll = [this](CCmdUI &ui) {
+        const int count = store().GetRecordCount();
+        ui.Enable(count >= 1 && count != store().GetMarkedCount());
+    };
+    OnUpdateCommand(cmd::MarkAll, canMarkAll);
+    OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
+    OnUpdateCommand(cmd::UnmarkAll, [this](CCmdUI &ui) {
+        ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0);
+    });
+    // Stays disabled until the dial dialog exists.
+    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
+}
+
+void CTavirView::runCommand(int commandId)
+{
+    const auto id = static_cast<unsigned>(commandId);
+    CMDIFrameWnd *frame = GetMainFrame();
+    if (frame && frame->GetActiveView() == this) {
+        if (frame->QueryCommand(id).IsEnabled())
+            frame->SendCommand(id);
+        return;
+    }
+    // Not the active window (or no main frame): this view, then its document.
+    CCmdUI ui(id);
+    if (OnUpdateCmdUI(ui) && !ui.IsEnabled())
+        return;
+    if (!OnCmdMsg(id))
+        GetDocHost()->OnCmdMsg(id);
+}
+
+int CTavirView::acceleratorCommand(const QKeyEvent &key) const
+{
+    Qt::KeyboardModifiers mods = key.modifiers();
+    int code = key.key();
+    if (code == Qt::Key_Enter)
+        code = Qt::Key_Return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QKeyCombination wanted(mods, Qt::Key(code));
+        for (const Accelerator &a : accelerators())
+            if (a.keys == wanted)
+                return static_cast<int>(a.id);
+        // Keys of the keypad match the plain keys unless the table names the keypad.
+        if (!(mods & Qt::KeypadModifier))
+            break;
+        mods &= ~Qt::KeypadModifier;
+    }
+    return 0;
+}
+
+void CTavirView::commit()
+{
+    OnUpdate(this, 0, HINT_COMMIT_EDIT);
+}
+
+void CTavirView::announceOwnChange(long hint)
+{
+    OnUpdate(this, 0, hint);
+    GetDocument()->UpdateAllViews(this, 0, hint);
+}
+
+bool CTavirView::refuseAtLimit()
+{
+    if (store().GetRecordCount() < MaxRecords)
+        return false;
+    AfxMessageBox(ids::DatabaseFull, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CTavirView::insertRecord()
+{
+    if (refuseAtLimit())
+        return;
+    commit();
+    const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
+    const AddResult added = NewRecordBefore(store(), cursor_.currentPosition);
+    if (!added.pos)
+        return;
+    cursor_.currentPosition = added.pos;
+    if (!hadRecord)
+        cursor_.currentRecord = store().GetRecordCount();
+    cursor_.currentField = 1;
+    GetDocument()->SetModifiedFlag();
+    announceOwnChange(HINT_RECORDS_ADDED_REMOVED);
+}
+
+void CTavirView::removeCurrent()
+{
+    const bool wasLast = cursor_.currentPosition == store().GetTailPosition();
+    cursor_.currentPosition = DeleteRecordAt(store(), cursor_.currentPosition);
+    if (!cursor_.currentPosition)
+        cursor_.currentRecord = 0;
+    else if (wasLast)
+        cursor_.currentRecord -= 1;
+    GetDocument()->SetModifiedFlag();
+    announceOwnChange(HINT_RECORDS_ADDED_REMOVED);
+}
+
+void CTavirView::deleteRecord()
+{
+    if (!cursor_.currentPosition)
+        return;
+    commit();
+    if (AfxMessageBox(ids::AskDeleteRecord, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    removeCurrent();
+}
+
+void CTavirView::copy()
+{
+    if (!cursor_.currentPosition)
+        return;
+    commit();
+    const Person &record = store().GetAt(cursor_.currentPosition);
+    QGuiApplication::clipboard()->setText(FromAnsi(RecordToClipboardText(store(), record)));
+}
+
+void CTavirView::cut()
+{
+    if (!cursor_.currentPosition)
+        return;
+    copy();
+    removeCurrent();
+}
+
+void CTavirView::paste()
+{
+    if (store().GetFieldCount() == 0)
+        return;
+    commit();
+    if (refuseAtLimit())
+        return;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText())
+        return;
+    const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
+    const AddResult added = RecordFromClipboardText(store(), ToAnsi(mime->text()), cursor_.currentPosition);
+    if (!added.pos)
+        return;
+    cursor_.currentPosition = added.pos;
+    if (!hadRecord)
+        cursor_.currentRecord = store().GetRecordCount();
+    GetDocument()->SetModifiedFlag();
+    GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_ADDED_REMOVED);
+}
+
+void CTavirView::markAll()
+{
+    store().MarkAll();
+    GetDocument()->UpdateAllViews(nullptr, 0, HINT_REFRESH);
+}
+
+void CTavirView::unmarkAll()
+{
+    store().UnmarkAll();
+    GetDocument()->UpdateAllViews(nullptr, 0, HINT_REFRESH);
+}
+
+void CTavirView::deleteMarked()
+{
+    commit();
+    if (AfxMessageBox(ids::AskDeleteMarked, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    DeleteMarkedRecords(store());
+    GetDocument()->SetModifiedFlag();
+    GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_REPLACED);
+}
+
+// The file is read into a document of its own, so that the window's document
+// keeps its path, page setup, sort keys, format and modified flag whatever the
+// file holds, and its records stay in place while the file is read.
+void CTavirView::insertFromFile()
+{
+    int filterIndex = InsertFilterIndex();
+    const std::optional<QString> path = AskInsertFile(filterIndex);
+    if (!path)
+        return;
+    SetInsertFilterIndex(filterIndex);
+
+    int read = 0;
+    int inserted = 0;
+    {
+        CTavirDoc source;
+        InsertReadUi ui(*GetDocHost());
+        source.SetUi(&ui);
+        bool ok = false;
+        try {
+            ok = source.OnOpenDocument(ToPath(*path));
+        } catch (const std::bad_alloc &) {
+            AfxMessageBox(ids::OutOfMemory, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (ok) {
+            read = source.Database().GetRecordCount();
+            CWaitCursor wait;
+            inserted = MergeFrom(store(), source.Database(), cursor_.currentPosition);
+        }
+    }
+    if (inserted > 0) {
+        GetDocument()->SetModifiedFlag();
+        GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_REPLACED);
+    }
+    AfxMessageBox(formatCounts(ids::InsertedCount, inserted, read), MB_OK | MB_ICONINFORMATION);
+}
+
+void CTavirView::switchPresentation()
+{
+    if (!canShowList() && !isListMode_)
+        return;
+    const int focused = presentation_->focusedField();
+    if (focused > 0)
+        cursor_.currentField = focused;
+    else if (!isListMode_ && store().GetFieldCount() > 0)
+        cursor_.currentField = 1;
+    isListMode_ = !isListMode_;
+    savedFocus_ = nullptr;
+    savedField_ = 0;
+    restorePending_ = false;
+    presentation_.reset();
+    createPresentation();
+    presentation_->initialise();
+}
+
+// --- updates ----------------------------------------------------------------
+
+void CTavirView::OnInitialUpdate()
+{
+    RegisterViewWindow(this);
+    PersonList &db = store();
+    if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0)
+        cursor_ = {1, 1, db.GetHeadPosition()};
+    else
+        cursor_ = {};
+    presentation_->initialise();
+    // The form put the focus into the current field's box; the window keeps it
+    // there when it becomes active.
+    if (form() && cursor_.currentField > 0)
+        savedField_ = cursor_.currentField;
+}
+
+// Another window added or removed records: the current record may be gone, or
+// its number may have moved. Finds it again, or keeps the number within the records.
+void CTavirView::followStore()
+{
+    PersonList &db = store();
+    int index = 0;
+    for (RecordPosition p = db.GetHeadPosition(); p; ++index) {
+        if (p == cursor_.currentPosition) {
+            cursor_.currentRecord = index + 1;
+            return;
+        }
+        db.GetNext(p);
+    }
+    if (db.GetRecordCount() == 0 || db.GetFieldCount() == 0) {
+        cursor_.currentPosition = {};
+        cursor_.currentRecord = 0;
+        return;
+    }
+    cursor_.currentRecord = std::clamp(cursor_.currentRecord, 1, db.GetRecordCount());
+    cursor_.currentPosition = db.FindIndex(cursor_.currentRecord - 1);
+    if (cursor_.currentField < 1)
+        cursor_.currentField = 1;
+}
+
+void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
+{
+    PersonList &db = store();
+    if (db.GetRecordCount() < 2) {
+        delete findNextBox_;
+        delete replaceNextBox_;
+    }
+    switch (hint) {
+    case HINT_FIELDS_CHANGED:
+        cursor_.currentField = 1;
+        if (db.GetFieldCount() == 0)
+            db.DeleteAllRecords();
+        followStore();
+        break;
+    case HINT_RECORDS_REPLACED:
+        cursor_.currentField = 1;
+        cursor_.currentPosition = db.GetHeadPosition();
+        cursor_.currentRecord = cursor_.currentPosition ? 1 : 0;
+        break;
+    case HINT_REINITIALIZE:
+        OnInitialUpdate();
+        break;
+    case HINT_RECORDS_ADDED_REMOVED:
+        if (sender != this)
+            followStore();
+        break;
+    default:
+        break;
+    }
+    if (!isListMode_ && hint == HINT_SIZES_CHANGED)
+        return;
+    presentation_->update(sender, lHint, hint);
+}
+
+// --- status bar, settings -------------------------------------------------------
+
+// Only the active window writes the shared status pane, so that it always names
+// the record of the window the user works in.
+void CTavirView::setStatusText(const QString &text)
+{
+    CMDIFrameWnd *frame = GetMainFrame();
+    if (!frame)
+        return;
+    if (CView *active = frame->GetActiveView(); active && active != this)
+        return;
+    SetStatusText(text);
+}
+
+QFont CTavirView::formFont() const
+{
+    return CurrentViewSettings().formFont;
+}
+
+QFont CTavirView::gridFont() const
+{
+    return CurrentViewSettings().gridFont;
+}
+
+bool CTavirView::threeD() const
+{
+    return CurrentViewSettings().threeD;
+}
+
+bool CTavirView::inContextHelpMode() const
+{
+    CMDIFrameWnd *frame = GetMainFrame();
+    return frame && frame->InHelpMode();
+}
+
+// --- window events --------------------------------------------------------------
+
+void CTavirView::resizeEvent(QResizeEvent *event)
+{
+    CView::resizeEvent(event);
+    // The presentation lays itself out on its own resize; the settings dialog's
+    // refresh sends a resize of the same size, after which it measures anew.
+    QWidget *w = presentation_->widget();
+    if (w->geometry() == rect())
+        presentation_->relayout();
+    else
+        w->setGeometry(rect());
+    if (restorePending_ && restoreFocus())
+        restorePending_ = false;
+}
+
+// The focus left the window (to another window, a dialog or a menu): remember
+// where it was, as the control and, for an edit box, as its field.
+void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (!old || !isAncestorOf(old) || (now && isAncestorOf(now)))
+        return;
+    savedFocus_ = old;
+    savedField_ = form() ? form()->fieldOf(old) : 0;
+}
+
+bool CTavirView::restoreFocus()
+{
+    if (savedField_ > 0 && form()) {
+        if (form()->focusedField() == savedField_)
+            return true;
+        return form()->focusField(savedField_);
+    }
+    if (savedFocus_ && savedFocus_->isEnabled() && savedFocus_->isVisible()) {
+        savedFocus_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    savedFocus_ = nullptr;
+    return false;
+}
+
+void CTavirView::OnActivateFrame(bool active)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!active && focus && isAncestorOf(focus))
+        onFocusChanged(focus, nullptr);
+}
+
+void CTavirView::OnActivateView(bool activate, CView *activateView, CView *deactiveView)
+{
+    if (!isListMode_)
+        presentation_->activate(activate);
+    else if (paintedOnce_)
+        presentation_->activate(activate);
+    restorePending_ = false;
+    if (!activate)
+        return;
+    if (restoreFocus())
+        return;
+    restorePending_ = savedField_ > 0;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        return;
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void CTavirView::focusInEvent(QFocusEvent *event)
+{
+    if (restoreFocus())
+        return;
+    CView::focusInEvent(event);
+}
+
+void CTavirView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (CMDIFrameWnd *frame = GetMainFrame()) {
+            QMenu *menu = frame->CreatePopup(res::ContextMenu135, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->setObjectName(QStringLiteral("contextMenu135"));
+            menu->popup(event->globalPosition().toPoint());
+        }
+        event->accept();
+        return;
+    }
+    CView::mousePressEvent(event);
+}
+
+bool CTavirView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (presentation_ && watched == presentation_->widget() && event->type() == QEvent::Paint)
+        paintedOnce_ = true;
+    return CView::eventFilter(watched, event);
+}
+
+}  // namespace tavir

@@ -1,0 +1,98 @@
+#pragma once
+// The database window: shows one document as a form or a list, holds the window's
+// current record and field, and carries the record commands (insert, delete, cut,
+// copy, paste, mark all, unmark all, delete marked, insert from file, switching
+// between form and list, the context menu). Several windows on one document keep
+// each other current through the document's update hints.
+#include <memory>
+
+#include <QPointer>
+
+#include "framework/CView.h"
+#include "views/RecordPresentation.h"
+
+namespace tavir {
+
+class CRecordForm;
+class PersonList;
+
+class CTavirView : public CView, public PresentationHost {
+    Q_OBJECT
+public:
+    explicit CTavirView(CDocHost &host, QWidget *parent = nullptr);
+    ~CTavirView() override;
+
+    // CView
+    void OnInitialUpdate() override;
+    void OnUpdate(DocumentObserver *sender, long lHint, long hint) override;
+    void OnActivateView(bool activate, CView *activateView, CView *deactiveView) override;
+    void OnActivateFrame(bool active) override;
+
+    // PresentationHost
+    CTavirDoc &document() override { return *GetDocument(); }
+    ViewCursor &cursor() override { return cursor_; }
+    DocumentObserver *self() override { return this; }
+    void setStatusText(const QString &text) override;
+    int acceleratorCommand(const QKeyEvent &key) const override;
+    void runCommand(int commandId) override;
+    QFont formFont() const override;
+    QFont gridFont() const override;
+    bool threeD() const override;
+    bool inContextHelpMode() const override;
+
+    // The window's state.
+    int currentRecord() const { return cursor_.currentRecord; }
+    int currentField() const { return cursor_.currentField; }
+    RecordPosition currentPosition() const { return cursor_.currentPosition; }
+    bool isListMode() const { return isListMode_; }
+    RecordPresentation *presentation() const { return presentation_.get(); }
+    CRecordForm *form() const;
+
+    // The record commands (also reached through the command ids).
+    void insertRecord();
+    void deleteRecord();
+    void cut();
+    void copy();
+    void paste();
+    void markAll();
+    void unmarkAll();
+    void deleteMarked();
+    void insertFromFile();
+    void switchPresentation();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void registerCommands();
+    void registerEnableRules();
+    void createPresentation();
+    void commit();
+    void announceOwnChange(long hint);
+    void removeCurrent();
+    void followStore();
+    void onFocusChanged(QWidget *old, QWidget *now);
+    bool restoreFocus();
+    bool refuseAtLimit();
+    bool canShowList() const;
+    PersonList &store() const;
+
+    ViewCursor cursor_;
+    std::unique_ptr<RecordPresentation> presentation_;
+    bool isListMode_ = false;
+    bool paintedOnce_ = false;
+    QPointer<QWidget> savedFocus_;
+    // The field whose edit box had the focus when the focus left the window: the
+    // box itself may be gone when the window was too small in between.
+    int savedField_ = 0;
+    // Activated while too small to show that field: retried when the size changes.
+    bool restorePending_ = false;
+    // The modeless find-next and replace-next boxes (closed with fewer than two records).
+    QPointer<QWidget> findNextBox_;
+    QPointer<QWidget> replaceNextBox_;
+};
+
+}  // namespace tavir
