@@ -12,16 +12,16 @@ echo "== list view paint (targets: full repaint < 16 ms, page down and row down 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$bin" --make-file "$tmp/full.tvx"
-run() {  # prints: wall ms to first paint, peak KiB (median of 5 runs)
+run() {  # prints: wall ms from exec to first paint, ms inside main, peak KiB (median of 5)
   for _ in 1 2 3 4 5; do
     start=$(date +%s%N)
-    read -r _paint kib < <("$bin" "$1" "$tmp/full.tvx")
+    read -r inside kib < <("$bin" "$1" "$tmp/full.tvx")
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000000 )) $kib"
+    echo "$(( (end - start) / 1000000 )) $inside $kib"
   done | sort -n | sed -n 3p
 }
-read -r gms gkib < <(run --startup)
-read -r tms tkib < <(run --qtable)
-echo "== start to first painted grid, full database (median of 5)"
-echo "   list window:      ${gms} ms, peak ${gkib} KiB (targets < 90 ms, < 61440 KiB)"
-echo "   plain Qt table:   ${tms} ms, peak ${tkib} KiB"
+read -r gms gin gkib < <(run --startup)
+read -r tms tin tkib < <(run --qtable)
+echo "== start to first painted grid, full database (median of 5; the process ends at that paint)"
+echo "   list window:      ${gms} ms (${gin} ms inside main), peak ${gkib} KiB (targets < 90 ms, < 61440 KiB)"
+echo "   plain Qt table:   ${tms} ms (${tin} ms inside main), peak ${tkib} KiB"

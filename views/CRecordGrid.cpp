@@ -291,6 +291,12 @@ void CRecordGrid::initialise()
     measure();
     update(nullptr, 0, HINT_REFRESH);
     resize(false);
+    // Entering the list from the form (whose box had the focus) or opening a
+    // window: the keys come to the grid.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *view = canvas_->parentWidget();
+    if (!focus || focus == view || (view && view->isAncestorOf(focus)))
+        canvas_->setFocus();
 }
 
 void CRecordGrid::relayout()

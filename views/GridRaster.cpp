@@ -18,55 +18,81 @@ const QRgb Black = qRgb(0, 0, 0);
 
 void GridGlyphs::build(const QFont &font)
 {
+    font_ = font;
     const QFontMetricsF fm(font);
     ascent_ = static_cast<int>(std::ceil(fm.ascent()));
-    const int height = static_cast<int>(std::ceil(fm.ascent() + fm.descent())) + 2;
-    const int pad = height / 2;
-    for (int c = 0; c < 256; ++c) {
-        Glyph &g = glyphs_[c];
+    height_ = static_cast<int>(std::ceil(fm.ascent() + fm.descent())) + 2;
+    pad_ = height_ / 2;
+    cellWidth_ = static_cast<int>(std::ceil(fm.maxWidth())) + 2 * pad_;
+    for (Glyph &g : glyphs_)
         g = Glyph{};
-        if (c < 32)
-            continue;
-        const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
-        g.advance = fm.horizontalAdvance(ch);
-        const int w = static_cast<int>(std::ceil(g.advance)) + 2 * pad;
-        QImage img(w, height, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            p.drawText(QPointF(pad, ascent_), ch);
+    built_.fill(false);
+    for (int c = 0; c < 32; ++c)
+        built_[c] = true;
+    // The printable ASCII characters at once on one sheet; the others when first
+    // drawn (looking up a fallback font for a rare character takes a while).
+    renderRange(32, 127);
+}
+
+void GridGlyphs::renderRange(int first, int end) const
+{
+    constexpr int PerLine = 16;
+    const int count = end - first;
+    const QFontMetricsF fm(font_);
+    QImage sheet(cellWidth_ * PerLine, height_ * ((count + PerLine - 1) / PerLine), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        p.setFont(font_);
+        p.setPen(Qt::black);
+        for (int c = first; c < end; ++c) {
+            const int i = c - first;
+            const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
+            glyphs_[c].advance = fm.horizontalAdvance(ch);
+            p.drawText(QPointF((i % PerLine) * cellWidth_ + pad_, (i / PerLine) * height_ + ascent_), ch);
         }
-        int x0 = w, x1 = -1, y0 = height, y1 = -1;
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                if (qGray(line[x]) < 255) {
+    }
+    for (int c = first; c < end; ++c) {
+        Glyph &g = glyphs_[c];
+        built_[c] = true;
+        const int i = c - first;
+        const int cx = (i % PerLine) * cellWidth_, cy = (i / PerLine) * height_;
+        int x0 = cellWidth_, x1 = -1, y0 = height_, y1 = -1;
+        for (int y = 0; y < height_; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(sheet.constScanLine(cy + y)) + cx;
+            for (int x = 0; x < cellWidth_; ++x)
+                if (line[x] != 0xFFFFFFFFu) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x);
                     y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         }
         if (x1 < 0)
             continue;  // a blank
-        g.left = x0 - pad;
+        g.left = x0 - pad_;
         g.top = y0 - ascent_;
         g.width = x1 - x0 + 1;
         g.height = y1 - y0 + 1;
         g.coverage.resize(static_cast<size_t>(g.width) * g.height);
         for (int y = 0; y < g.height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y0 + y));
+            const auto *line = reinterpret_cast<const QRgb *>(sheet.constScanLine(cy + y0 + y)) + cx;
             for (int x = 0; x < g.width; ++x)
                 g.coverage[static_cast<size_t>(y) * g.width + x] = static_cast<uint8_t>(255 - qGray(line[x0 + x]));
         }
     }
 }
 
+const GridGlyphs::Glyph &GridGlyphs::glyph(unsigned char c) const
+{
+    if (!built_[c])
+        renderRange(c, c + 1);
+    return glyphs_[c];
+}
+
 int GridGlyphs::textWidth(std::string_view text) const
 {
     double w = 0;
     for (const char c : text)
-        w += advance(static_cast<unsigned char>(c));
+        w += glyph(static_cast<unsigned char>(c)).advance;
     return static_cast<int>(std::lround(w));
 }
 

@@ -17,12 +17,11 @@ namespace tavir {
 
 class GridGlyphs {
 public:
-    // Renders the 224 printable Windows-1252 characters of font (with the font
-    // fallback of the text engine for characters the font lacks).
+    // Prepares the glyphs of font: the printable ASCII ones at once, the other
+    // Windows-1252 characters when first asked for (with the font fallback of the
+    // text engine for characters the font lacks). Bytes below 32 draw nothing.
     void build(const QFont &font);
     int ascent() const { return ascent_; }
-    // Advance of byte c in pixels (fractional).
-    double advance(unsigned char c) const { return glyphs_[c].advance; }
     // Width of text in whole pixels.
     int textWidth(std::string_view text) const;
 
@@ -34,11 +33,18 @@ public:
         int height = 0;
         std::vector<uint8_t> coverage;  // width x height, 0 = none, 255 = full
     };
-    const Glyph &glyph(unsigned char c) const { return glyphs_[c]; }
+    const Glyph &glyph(unsigned char c) const;
 
 private:
-    std::array<Glyph, 256> glyphs_{};
+    void renderRange(int first, int end) const;
+
+    QFont font_;
+    mutable std::array<Glyph, 256> glyphs_{};
+    mutable std::array<bool, 256> built_{};
     int ascent_ = 0;
+    int height_ = 0;
+    int pad_ = 0;
+    int cellWidth_ = 0;
 };
 
 // Drawing onto a strip of Format_RGB32 pixels.

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -58,6 +59,28 @@ void BM_FullRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Adds up the time the window spends in its paint events.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint || inside_)
+            return false;
+        inside_ = true;
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(o, e);  // the paint itself, timed
+        nsecs += t.nsecsElapsed();
+        inside_ = false;
+        return true;
+    }
+    qint64 nsecs = 0;
+
+private:
+    bool inside_ = false;
+};
+
 // One step of the window: the grid operation and the update pass it causes.
 void step(CRecordGrid &grid, void (CRecordGrid::*op)())
 {
@@ -65,10 +88,16 @@ void step(CRecordGrid &grid, void (CRecordGrid::*op)())
     QApplication::processEvents();
 }
 
+void reportPaint(benchmark::State &state, const PaintClock &clock)
+{
+    state.counters["paint_ms"] = benchmark::Counter(clock.nsecs / 1e6 / static_cast<double>(state.iterations()));
+}
+
 void BM_PageDown(benchmark::State &state)
 {
     GridOn g(state.range(0) != 0);
     CRecordGrid &grid = g.window.grid();
+    PaintClock clock(g.window.viewport());
     for (auto _ : state) {
         if (grid.state().lastRowPosition == g.window.db().GetTailPosition()) {
             state.PauseTiming();
@@ -77,6 +106,7 @@ void BM_PageDown(benchmark::State &state)
         }
         step(grid, &CRecordGrid::pageDown);
     }
+    reportPaint(state, clock);
 }
 BENCHMARK(BM_PageDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -87,6 +117,7 @@ void BM_RowDownAtTheBottom(benchmark::State &state)
     // Stand on the last fully shown row: every Down then scrolls one row.
     while (grid.state().currentCellRect().bottom + grid.state().rowUnit() < grid.state().clientHeight())
         step(grid, &CRecordGrid::nextRow);
+    PaintClock clock(g.window.viewport());
     for (auto _ : state) {
         if (g.window.cursor().currentRecord >= g.window.db().GetRecordCount()) {
             state.PauseTiming();
@@ -97,6 +128,7 @@ void BM_RowDownAtTheBottom(benchmark::State &state)
         }
         step(grid, &CRecordGrid::nextRow);
     }
+    reportPaint(state, clock);
 }
 BENCHMARK(BM_RowDownAtTheBottom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -161,7 +193,8 @@ int startup(const char *path, bool qtable)
     }
     app.exec();
     std::printf("%.1f %ld\n", spy.ms, bench::PeakRssKiB());
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0);  // the timing ends at the first paint, not at the teardown
 }
 
 }  // namespace
