@@ -249,10 +249,15 @@ private:
 CRecordGrid::CRecordGrid(PresentationHost &host, QWidget *parent)
     : host_(host), state_(host.cursor()), canvas_(new GridCanvas(*this, parent))
 {
+    // The list is painted on the view: focus given to the view goes to the grid.
+    if (parent)
+        parent->setFocusProxy(canvas_);
 }
 
 CRecordGrid::~CRecordGrid()
 {
+    if (QWidget *parent = canvas_->parentWidget(); parent && parent->focusProxy() == canvas_)
+        parent->setFocusProxy(nullptr);
     delete canvas_;  // the editor is the canvas's child
 }
 
