@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include "resources/strings/stringTable.h"
 #include "store/recordOps.h"
 #include "views/CRecordForm.h"
+#include "views/CRecordGrid.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -111,20 +113,24 @@ CRecordForm *CTavirView::form() const
     return isListMode_ ? nullptr : static_cast<CRecordForm *>(presentation_.get());
 }
 
-// Whether the list presentation exists; until it does, F9 stays disabled and
-// every window shows the form.
+// Whether the list presentation exists (F9 is enabled and StandardView 1 opens lists).
 bool CTavirView::canShowList() const
 {
-    return false;
+    return true;
 }
 
 void CTavirView::createPresentation()
 {
-    // In list mode the list presentation is made here.
-    presentation_ = std::make_unique<CRecordForm>(*this, this);
+    if (isListMode_)
+        presentation_ = std::make_unique<CRecordGrid>(*this, this);
+    else
+        presentation_ = std::make_unique<CRecordForm>(*this, this);
     QWidget *w = presentation_->widget();
     w->setGeometry(rect());
     w->installEventFilter(this);
+    // The list paints on its scroll area's viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        area->viewport()->installEventFilter(this);
     w->show();
 }
 
@@ -588,7 +594,8 @@ void CTavirView::mousePressEvent(QMouseEvent *event)
 
 bool CTavirView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (presentation_ && watched == presentation_->widget() && event->type() == QEvent::Paint)
+    if (presentation_ && event->type() == QEvent::Paint &&
+        (watched == presentation_->widget() || watched->parent() == presentation_->widget()))
         paintedOnce_ = true;
     return CView::eventFilter(watched, event);
 }

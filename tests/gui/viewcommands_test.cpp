@@ -106,7 +106,7 @@ private slots:
     void enableRules_data();
     void enableRules();
     void contextMenuOpensAtTheClick();
-    void switchViewStaysDisabledWithoutList();
+    void switchViewKeepsTheCurrentRecord();
     void otherWindowFollowsDeletion();
     void onlyTheActiveWindowWritesTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
@@ -578,16 +578,24 @@ void ViewCommandsTest::contextMenuOpensAtTheClick()
     menu->close();
 }
 
-void ViewCommandsTest::switchViewStaysDisabledWithoutList()
+void ViewCommandsTest::switchViewKeepsTheCurrentRecord()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("f9.tvx"), {"A"}, numberedRows(2, 1)));
+    CTavirView *v = open(writeDatabase(files_.filePath("f9.tvx"), {"A", "B"}, numberedRows(3, 2)));
     const CCmdUI ui = frame_->QueryCommand(cmd::SwitchView);
-    QVERIFY(!ui.IsEnabled());
+    QVERIFY(ui.IsEnabled());
     QCOMPARE(ui.Text(), QString("&Listenansicht\tF9"));
-    v->form()->editBox(0)->setFocus();
+    v->runCommand(cmd::NextRecord);
+    v->form()->editBox(1)->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(v->isListMode());
+    QVERIFY(v->form() == nullptr);
+    QCOMPARE(v->currentRecord(), 2);
+    QCOMPARE(v->currentField(), 2);
+    QCOMPARE(frame_->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
     press(Qt::Key_F9);
     QVERIFY(!v->isListMode());
-    QVERIFY(v->form() != nullptr);
+    QCOMPARE(v->currentRecord(), 2);
+    QCOMPARE(v->form()->focusedField(), 2);
 }
 
 void ViewCommandsTest::otherWindowFollowsDeletion()

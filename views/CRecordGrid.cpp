@@ -1,0 +1,901 @@
+#include "views/CRecordGrid.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <algorithm>
+#include <ctime>
+
+#include "formats/CTavirDoc.h"
+#include "formats/updateHints.h"
+#include "platform/codepage.h"
+#include "resources/strings/stringTable.h"
+
+namespace tavir {
+
+namespace {
+
+// Command ids of the list's navigation (the view's accelerator table sends them).
+enum : int {
+    CmdFirstRecord = 32786,
+    CmdPreviousRecord = 32787,
+    CmdNextRecord = 32788,
+    CmdLastRecord = 32789,
+    CmdUp = 32792,
+    CmdDown = 32793,
+    CmdPageUp = 32798,
+    CmdPageDown = 32799,
+    CmdEnter = 32801,
+    CmdTogglePlus = 32805,
+    CmdDeleteRecord = 32772,
+};
+
+
+// The list's keys as the accelerator table maps them, for a host that has none.
+int builtInCommand(const QKeyEvent &e)
+{
+    const auto mods = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    switch (e.key()) {
+    case Qt::Key_Up: return mods ? 0 : CmdUp;
+    case Qt::Key_Down: return mods ? 0 : CmdDown;
+    case Qt::Key_PageUp: return ctrl ? CmdPreviousRecord : mods ? 0 : CmdPageUp;
+    case Qt::Key_PageDown: return ctrl ? CmdNextRecord : mods ? 0 : CmdPageDown;
+    case Qt::Key_Home: return ctrl ? CmdFirstRecord : 0;
+    case Qt::Key_End: return ctrl ? CmdLastRecord : 0;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return mods ? 0 : CmdEnter;
+    case Qt::Key_Plus: return (e.modifiers() & Qt::KeypadModifier) && !mods ? CmdTogglePlus : 0;
+    default: return 0;
+    }
+}
+
+int commandFor(PresentationHost &host, const QKeyEvent &e)
+{
+    const int cmd = host.acceleratorCommand(e);
+    return cmd ? cmd : builtInCommand(e);
+}
+
+unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    unsigned f = 0;
+    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+QRect toQRect(const GridRect &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The outline of r, one pixel wide: what a frame or a focus rectangle covers.
+QRegion outline(const QRect &r)
+{
+    if (r.isEmpty())
+        return {};
+    return QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1)));
+}
+
+QCursor sizingCursor(const char *name)
+{
+    // Loaded by name each time, as the window sets it at every mouse move.
+    const QPixmap pm(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(name)));
+    if (pm.isNull())
+        return QCursor(std::string_view(name) == "SIZE_BAR_VERT" ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    return QCursor(pm, pm.width() / 2, pm.height() / 2);
+}
+
+QString recordStatusLine(int number, int count, int32_t changeTime)
+{
+    char buf[128] = {};
+    const std::time_t t = changeTime;
+    std::tm local{};
+    localtime_r(&t, &local);
+    const std::string format(LoadString(ids::DateFormat));
+    std::strftime(buf, sizeof buf, format.c_str(), &local);
+    QString line = QString::fromUtf8(LoadString(ids::RecordStatus).data(),
+                                     static_cast<qsizetype>(LoadString(ids::RecordStatus).size()));
+    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(number));
+    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(count));
+    return line + QString::fromUtf8(buf);
+}
+
+}  // namespace
+
+// The window the grid paints on: the view's client area with its two scroll bars.
+class GridCanvas : public QAbstractScrollArea {
+public:
+    GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea(parent), grid_(grid)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::StrongFocus);
+        viewport()->setMouseTracking(true);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setAutoFillBackground(false);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                [this](int action) { sliderAction(Qt::Vertical, action); });
+        connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                [this](int action) { sliderAction(Qt::Horizontal, action); });
+        connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+            grid_.verticalScroll(ScrollCode::ThumbPosition, verticalScrollBar()->sliderPosition());
+        });
+        connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+            grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition());
+        });
+    }
+
+protected:
+    void scrollContentsBy(int, int) override {}  // the grid scrolls itself
+
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPainter p(viewport());
+        grid_.paint(p, e->rect());
+    }
+
+    void resizeEvent(QResizeEvent *) override { grid_.resize(window()->isMinimized()); }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton) {
+            e->ignore();
+            return;
+        }
+        pressPending_ = true;
+        grid_.buttonDown(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton) {
+            e->ignore();
+            return;
+        }
+        // Where the second press of a double click came as a press of its own, it
+        // has clicked already: the double click then only opens the editor.
+        if (pressPending_)
+            grid_.character(13);
+        else
+            grid_.doubleClick(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+        pressPending_ = false;
+    }
+
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (grid_.paintedOnce_)
+            grid_.mouseMove(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton) {
+            e->ignore();
+            return;
+        }
+        pressPending_ = false;
+        grid_.buttonUp(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
+    }
+
+    void wheelEvent(QWheelEvent *e) override
+    {
+        // Three rows per notch, as the scroll bar's arrows move them.
+        const int notches = e->angleDelta().y() / 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i)
+            grid_.verticalScroll(notches > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        e->accept();
+    }
+
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (!grid_.preTranslateKey(*e))
+            QAbstractScrollArea::keyPressEvent(e);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (grid_.cellEditor_ && watched == grid_.cellEditor_ &&
+            (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+            auto *key = static_cast<QKeyEvent *>(e);
+            if (commandFor(grid_.host_, *key) == 0)
+                return false;
+            e->accept();
+            if (e->type() == QEvent::KeyPress)
+                grid_.host_.runCommand(commandFor(grid_.host_, *key));
+            return true;
+        }
+        return QAbstractScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    void sliderAction(Qt::Orientation o, int action)
+    {
+        ScrollCode code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
+        case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
+        case QAbstractSlider::SliderToMinimum: code = ScrollCode::Top; break;
+        case QAbstractSlider::SliderToMaximum: code = ScrollCode::Bottom; break;
+        default: return;  // dragging the thumb ends in sliderReleased
+        }
+        if (o == Qt::Vertical) {
+            grid_.verticalScroll(code, 0);
+            verticalScrollBar()->setSliderPosition(grid_.state_.topRecordIndex);
+        } else {
+            grid_.horizontalScroll(code, 0);
+            horizontalScrollBar()->setSliderPosition(grid_.state_.firstVisibleColumn);
+        }
+    }
+
+    CRecordGrid &grid_;
+    bool pressPending_ = false;  // a left press without its release yet
+};
+
+CRecordGrid::CRecordGrid(PresentationHost &host, QWidget *parent)
+    : host_(host), state_(host.cursor()), canvas_(new GridCanvas(*this, parent))
+{
+    // The list is painted on the view: focus given to the view goes to the grid.
+    if (parent)
+        parent->setFocusProxy(canvas_);
+}
+
+CRecordGrid::~CRecordGrid()
+{
+    if (QWidget *parent = canvas_->parentWidget(); parent && parent->focusProxy() == canvas_)
+        parent->setFocusProxy(nullptr);
+    delete canvas_;  // the editor is the canvas's child
+}
+
+QWidget *CRecordGrid::widget()
+{
+    return canvas_;
+}
+
+QAbstractScrollArea *CRecordGrid::scrollArea() const
+{
+    return canvas_;
+}
+
+PersonList *CRecordGrid::store() const
+{
+    return state_.store();
+}
+
+void CRecordGrid::measure()
+{
+    const QFont font = host_.gridFont();
+    const bool changed = !glyphsBuilt_ || !(font == gridFontObject_);
+    gridFontObject_ = font;
+    const QFontMetrics fm(gridFontObject_);
+    leading_ = std::max(0, fm.leading());
+    state_.setUnits(fm.averageCharWidth() + 4, fm.height() + leading_ + 6);
+    if (changed) {
+        glyphs_.build(gridFontObject_);
+        glyphsBuilt_ = true;
+    }
+}
+
+void CRecordGrid::initialise()
+{
+    state_.setStore(&host_.document().Database());
+    measure();
+    update(nullptr, 0, HINT_REFRESH);
+    resize(false);
+    // Entering the list from the form (whose box had the focus) or opening a
+    // window: the keys come to the grid.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *view = canvas_->parentWidget();
+    if (!focus || focus == view || (view && view->isAncestorOf(focus)))
+        canvas_->setFocus();
+}
+
+void CRecordGrid::relayout()
+{
+    resize(false);
+}
+
+void CRecordGrid::resize(bool minimized)
+{
+    if (minimized || !store())
+        return;
+    const QSize size = canvas_->viewport()->size();
+    measure();
+    state_.resize(size.width(), size.height());
+    canvas_->viewport()->update();
+    frameShown_ = QRect();
+    updateScrollBars();
+    updateFrame();
+}
+
+void CRecordGrid::updateScrollBars()
+{
+    // Showing or hiding a bar resizes the window, which comes back here once.
+    if (scrollBarDepth_ >= 2 || !store())
+        return;
+    ++scrollBarDepth_;
+    const int records = store()->GetRecordCount();
+    const int fields = store()->GetFieldCount();
+    QScrollBar *v = canvas_->verticalScrollBar();
+    QScrollBar *h = canvas_->horizontalScrollBar();
+    const QSignalBlocker bv(v), bh(h);
+    v->setRange(0, std::max(0, records - 1));
+    v->setPageStep(std::max(1, state_.lastRowNumber - state_.topRecordIndex - 1));
+    v->setValue(state_.topRecordIndex);
+    h->setRange(0, std::max(0, fields - 1));
+    h->setPageStep(1);
+    h->setValue(state_.firstVisibleColumn);
+    canvas_->setVerticalScrollBarPolicy(state_.verticalBarVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    canvas_->setHorizontalScrollBarPolicy(state_.horizontalBarVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    --scrollBarDepth_;
+}
+
+// --- drawing ---------------------------------------------------------------
+
+void CRecordGrid::paintHeader(int clipLeft, int clipRight)
+{
+    const PersonList &db = *store();
+    const int W = state_.clientWidth();
+    const int ru = state_.rowUnit();
+    const int w0 = state_.numberColumnWidth();
+    const int baseline = 3 + leading_ + glyphs_.ascent();
+    StripPainter sp(strip_);
+    sp.fill(clipLeft, 0, clipRight, ru, background_);
+    if (clipLeft < w0)
+        sp.cell3D(-1, -1, w0, ru, true);
+    int left = w0;
+    for (int c = state_.firstVisibleColumn + 1; left <= W && left < clipRight; ++c) {
+        const int w = state_.columnWidth(c);
+        if (left + w > clipLeft) {
+            sp.cell3D(left - 1, -1, left + w, ru, true);
+            if (c <= db.GetFieldCount())
+                sp.text(glyphs_, db.GetFieldLabel(c - 1), left + 3, baseline, left + 3, 3, left + w, ru - 3);
+        }
+        left += w;
+    }
+}
+
+void CRecordGrid::paintRow(RecordPosition pos, int number, int h, int clipLeft, int clipRight)
+{
+    const PersonList &db = *store();
+    const int W = state_.clientWidth();
+    const int w0 = state_.numberColumnWidth();
+    const int baseline = 3 + leading_ + glyphs_.ascent();
+    StripPainter sp(strip_);
+    sp.fill(clipLeft, 0, clipRight, h, background_);
+    sp.hline(clipLeft, clipRight, h - 1, qRgb(128, 128, 128));
+    if (clipLeft < w0) {
+        sp.cell3D(-1, -1, w0, h, !(pos && db.GetAt(pos).IsMarked()));
+        if (pos) {
+            const std::string digits = std::to_string(number);
+            const int right = w0 - 6;
+            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits), baseline, 3, 3, right, h - 3);
+        }
+    }
+    const Person *person = pos ? &db.GetAt(pos) : nullptr;
+    const int fields = db.GetFieldCount();
+    int left = w0;
+    for (int c = state_.firstVisibleColumn + 1; left <= W && left < clipRight; ++c) {
+        const int w = state_.columnWidth(c);
+        if (left + w > clipLeft) {
+            sp.vline(left + w - 1, 0, h, qRgb(128, 128, 128));
+            if (person && c <= fields)
+                sp.text(glyphs_, person->Value(c - 1), left + 3, baseline, left + 3, 3, left + w - 3, h - 3);
+        }
+        left += w;
+    }
+}
+
+void CRecordGrid::paint(QPainter &p, const QRect &clip)
+{
+    paintedOnce_ = true;
+    background_ = canvas_->palette().color(QPalette::Base).rgb();
+    PersonList *db = store();
+    if (!db) {
+        p.fillRect(clip, QColor(background_));
+        return;
+    }
+    const int W = state_.clientWidth(), H = state_.clientHeight();
+    const int ru = state_.rowUnit();
+    const int clipLeft = std::max(0, clip.left());
+    const int clipRight = std::min(W, clip.left() + clip.width());
+    const int clipBottom = clip.top() + clip.height();
+    if (clipLeft >= clipRight)
+        return;
+    auto stripFor = [&](int h) {
+        if (strip_.width() < W || strip_.height() < h)
+            strip_ = QImage(std::max(W, strip_.width()), std::max(h, strip_.height()), QImage::Format_RGB32);
+    };
+    // Each row is drawn into the strip, then copied onto the window in one piece.
+    if (clip.top() < ru) {
+        stripFor(ru);
+        paintHeader(clipLeft, clipRight);
+        p.drawImage(QPoint(clipLeft, 0), strip_, QRect(clipLeft, 0, clipRight - clipLeft, ru));
+    }
+    const bool records = db->GetRecordCount() > 0;
+    int top = ru;
+    RecordPosition pos = records ? state_.topPosition : RecordPosition{};
+    for (int r = 1; top <= H && top < clipBottom; ++r) {
+        const int h = state_.rowHeight(pos);
+        if (top + h > clip.top()) {
+            stripFor(h);
+            paintRow(pos, state_.topRecordIndex + r, h, clipLeft, clipRight);
+            p.drawImage(QPoint(clipLeft, top), strip_, QRect(clipLeft, 0, clipRight - clipLeft, h));
+        }
+        top += h;
+        if (pos)
+            db->GetNext(pos);
+    }
+    if (top < clipBottom)
+        p.fillRect(QRect(clipLeft, top, clipRight - clipLeft, clipBottom - top), QColor(background_));
+    // The current cell's frame and a border drag's focus rectangle.
+    const QRect frame = cursorRect();
+    if (!frame.isEmpty() && frame.intersects(clip)) {
+        p.setPen(QColor(128, 128, 128));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    if ((sizingRow_ || sizingColumn_) && dragRect_.intersects(clip)) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(dragRect_.adjusted(0, 0, -1, -1));
+    }
+}
+
+QRect CRecordGrid::cursorRect() const
+{
+    if (!cursorVisible_ || cellEditor_ || !state_.hasRecordsAndFields() || state_.cell().currentRecord < 1)
+        return {};
+    const GridRect g = state_.currentCellRect();
+    if (g.right <= g.left || g.bottom <= g.top)
+        return {};
+    return toQRect(g);
+}
+
+QRect CRecordGrid::rowRect(int recordNumber) const
+{
+    if (recordNumber <= state_.topRecordIndex || recordNumber > state_.lastRowNumber)
+        return {};
+    int top = state_.rowTop(recordNumber);
+    RecordPosition p = store()->FindIndex(recordNumber - 1);
+    return QRect(0, top, state_.clientWidth(), state_.rowHeight(p));
+}
+
+void CRecordGrid::updateFrame()
+{
+    // Repaints the frame where it was and where it is to be.
+    const QRect wanted = cursorRect();
+    if (wanted == frameShown_)
+        return;
+    QWidget *vp = canvas_->viewport();
+    vp->update(outline(frameShown_));
+    vp->update(outline(wanted));
+    frameShown_ = wanted;
+}
+
+void CRecordGrid::hideCursor()
+{
+    canvas_->viewport()->update(outline(frameShown_));
+    frameShown_ = QRect();
+}
+
+void CRecordGrid::applyEffects()
+{
+    QWidget *vp = canvas_->viewport();
+    const std::vector<ScrollStep> steps = state_.takeScrollSteps();
+    if (state_.takeFullRepaint()) {
+        vp->update();
+        frameShown_ = QRect();
+    } else {
+        const int ru = state_.rowUnit();
+        const int w0 = state_.numberColumnWidth();
+        const QRect rows(0, ru, state_.clientWidth(), std::max(0, state_.clientHeight() - ru));
+        const QRect columns(w0, 0, std::max(0, state_.clientWidth() - w0), state_.clientHeight());
+        for (const ScrollStep &s : steps) {
+            if (s.dy) {
+                vp->scroll(0, s.dy, rows);
+                frameShown_.translate(0, s.dy);
+            }
+            if (s.dx) {
+                vp->scroll(s.dx, 0, columns);
+                frameShown_.translate(s.dx, 0);
+            }
+        }
+    }
+    updateFrame();
+}
+
+void CRecordGrid::showCursor()
+{
+    if (!store() || cellEditor_ || !state_.hasRecordsAndFields())
+        return;
+    state_.ensureCurrentVisible();
+    applyEffects();
+    if (cursorVisible_)
+        writeStatusLine();
+}
+
+void CRecordGrid::writeStatusLine()
+{
+    const ViewCursor &c = state_.cell();
+    if (!c.currentPosition)
+        return;
+    host_.setStatusText(recordStatusLine(c.currentRecord, store()->GetRecordCount(),
+                                         store()->GetAt(c.currentPosition).GetChangeTime()));
+}
+
+void CRecordGrid::repaintRow(int recordNumber)
+{
+    const QRect r = rowRect(recordNumber);
+    if (!r.isEmpty())
+        canvas_->viewport()->update(r);
+}
+
+// --- update and activation --------------------------------------------------
+
+void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
+{
+    state_.setStore(&host_.document().Database());
+    if (hint == HINT_COMMIT_EDIT) {
+        if (cellEditor_)
+            character(13);
+        return;
+    }
+    if (hint != HINT_RECORDS_REPLACED && hint != HINT_RECORDS_ADDED_REMOVED && state_.topPosition)
+        updateScrollBars();
+    if (hint == HINT_SHOW_CURRENT)
+        cursorVisible_ = true;
+    const int row = state_.update(lHint, hint);
+    if (hint == HINT_RECORD_CHANGED) {
+        repaintRow(row);
+        return;
+    }
+    if (hint == HINT_RECORDS_REPLACED || hint == HINT_RECORDS_ADDED_REMOVED)
+        updateScrollBars();
+    showCursor();
+    applyEffects();
+}
+
+void CRecordGrid::activate(bool activating)
+{
+    cursorVisible_ = activating;
+    if (!store())
+        return;
+    if (activating)
+        showCursor();
+    else
+        hideCursor();
+}
+
+void CRecordGrid::commitPendingEdit()
+{
+    update(nullptr, 0, HINT_COMMIT_EDIT);
+}
+
+bool CRecordGrid::navigate(int commandId)
+{
+    switch (commandId) {
+    case CmdFirstRecord: firstRecord(); return true;
+    case CmdLastRecord: lastRecord(); return true;
+    case CmdUp: previousRow(); return true;
+    case CmdDown: nextRow(); return true;
+    case CmdPageUp: pageUp(); return true;
+    case CmdPageDown: pageDown(); return true;
+    case CmdEnter: character(13); return true;
+    case CmdTogglePlus: toggleMark(); return true;
+    case CmdPreviousRecord:
+    case CmdNextRecord: return true;  // form only
+    default: return false;
+    }
+}
+
+bool CRecordGrid::preTranslateKey(QKeyEvent &key)
+{
+    if (host_.inContextHelpMode())
+        return false;
+    if (const int cmd = commandFor(host_, key)) {
+        host_.runCommand(cmd);
+        return true;
+    }
+    const auto mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (!mods && keyDown(key.key()))
+        return true;
+    const QString text = key.text();
+    if (!text.isEmpty() && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (text.at(0) >= QChar(32) || text.at(0) == QChar(8)) && text.at(0) != QChar(127)) {
+        character(text.at(0).unicode(), &key);
+        return true;
+    }
+    return false;
+}
+
+// --- movement ---------------------------------------------------------------
+
+void CRecordGrid::closeEditorIfOpen()
+{
+    if (cellEditor_)
+        character(13);
+}
+
+#define TAVIR_GRID_MOVE(name, closes)          \
+    void CRecordGrid::name()                   \
+    {                                          \
+        if (!store())                          \
+            return;                            \
+        if (closes)                            \
+            closeEditorIfOpen();               \
+        state_.name();                         \
+        showCursor();                          \
+        updateScrollBars();                    \
+    }
+
+TAVIR_GRID_MOVE(nextRow, true)
+TAVIR_GRID_MOVE(previousRow, true)
+TAVIR_GRID_MOVE(firstRecord, true)
+TAVIR_GRID_MOVE(lastRecord, true)
+TAVIR_GRID_MOVE(pageDown, true)
+TAVIR_GRID_MOVE(pageUp, true)
+TAVIR_GRID_MOVE(nextColumn, false)
+TAVIR_GRID_MOVE(previousColumn, false)
+TAVIR_GRID_MOVE(firstColumn, false)
+TAVIR_GRID_MOVE(lastColumn, false)
+#undef TAVIR_GRID_MOVE
+
+void CRecordGrid::announceRecordChanged(int number)
+{
+    CTavirDoc &doc = host_.document();
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(host_.self(), (static_cast<long>(number) << 16) | state_.cell().currentField,
+                       HINT_RECORD_CHANGED);
+}
+
+void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
+{
+    store()->ToggleMark(pos);
+    repaintRow(number);
+    announceRecordChanged(number);
+}
+
+void CRecordGrid::toggleMark()
+{
+    const ViewCursor &c = state_.cell();
+    if (!store() || !c.currentPosition || !state_.hasRecordsAndFields())
+        return;
+    toggleMarkOf(c.currentRecord, c.currentPosition);
+    showCursor();
+}
+
+// --- cell editor ------------------------------------------------------------
+
+void CRecordGrid::closeEditor()
+{
+    QLineEdit *editor = cellEditor_;
+    cellEditor_ = nullptr;
+    editor->removeEventFilter(canvas_);
+    editor->hide();
+    editor->deleteLater();  // it may be sending the key that closes it
+    canvas_->viewport()->update();
+    frameShown_ = QRect();
+    showCursor();
+    canvas_->setFocus();
+}
+
+void CRecordGrid::character(int code, const QKeyEvent *key)
+{
+    if (!store() || !state_.hasRecordsAndFields() || !state_.cell().currentPosition)
+        return;
+    if (code == 13 && cellEditor_) {
+        closeEditor();
+        return;
+    }
+    if (!cellEditor_) {
+        state_.ensureCurrentVisible();
+        applyEffects();
+        hideCursor();
+        GridRect r = state_.currentCellRect();
+        r.left += 2;
+        r.top += 2;
+        auto *editor = new QLineEdit(canvas_->viewport());
+        editor->setProperty("controlId", CellEditorId);
+        editor->setFrame(false);
+        editor->setMaxLength(MaxValueLength);
+        editor->setFont(gridFontObject_);
+        editor->setGeometry(toQRect(r));
+        const ViewCursor &c = state_.cell();
+        editor->setText(QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
+        editor->selectAll();
+        editor->installEventFilter(canvas_);
+        QObject::connect(editor, &QLineEdit::textChanged, canvas_, [this] { commitEditor(); });
+        cellEditor_ = editor;
+        editor->show();
+        editor->setFocus();
+        updateFrame();
+    }
+    if (code != 13 && key) {
+        QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(cellEditor_, &forwarded);
+    }
+}
+
+void CRecordGrid::commitEditor()
+{
+    const ViewCursor &c = state_.cell();
+    if (!cellEditor_ || !store() || !c.currentPosition || c.currentField < 1 ||
+        c.currentField > store()->GetFieldCount())
+        return;
+    const std::string text = Utf8ToAnsi(cellEditor_->text().toStdString());
+    Person &person = store()->GetAt(c.currentPosition);
+    if (text == person.Value(c.currentField - 1))
+        return;
+    person.SetValue(c.currentField - 1, text);
+    announceRecordChanged(c.currentRecord);
+}
+
+// --- mouse ------------------------------------------------------------------
+
+void CRecordGrid::mouseMove(unsigned flags, QPoint point)
+{
+    if (!store() || !state_.hasRecordsAndFields())
+        return;
+    QWidget *vp = canvas_->viewport();
+    if (sizingRow_ || sizingColumn_) {
+        const BorderHit::Kind kind = sizingRow_ ? BorderHit::Row : BorderHit::Column;
+        vp->setCursor(sizingCursor(sizingRow_ ? "SIZE_BAR_VERT" : "SIZE_BAR_HORZ"));
+        const GridRect g{dragRect_.left(), dragRect_.top(), dragRect_.left() + dragRect_.width(),
+                         dragRect_.top() + dragRect_.height()};
+        bool clamped = false;
+        const int edge = state_.dragEdge(kind, g, point.x(), point.y(), &clamped);
+        if (clamped) {
+            const QPoint held = sizingRow_ ? QPoint(point.x(), edge) : QPoint(edge, point.y());
+            QCursor::setPos(vp->mapToGlobal(held));
+        }
+        vp->update(outline(dragRect_));
+        if (sizingRow_)
+            dragRect_.setBottom(edge - 1);
+        else
+            dragRect_.setRight(edge - 1);
+        vp->update(outline(dragRect_));
+        return;
+    }
+    const BorderHit hit = state_.borderAt(point.x(), point.y());
+    if (hit.kind == BorderHit::None) {
+        vp->unsetCursor();
+        return;
+    }
+    vp->setCursor(sizingCursor(hit.kind == BorderHit::Row ? "SIZE_BAR_VERT" : "SIZE_BAR_HORZ"));
+    if (flags != MK_LBUTTON)
+        return;
+    dragRect_ = toQRect(hit.dragRect);
+    dragStart_ = point;
+    dragIndex_ = hit.index;
+    (hit.kind == BorderHit::Row ? sizingRow_ : sizingColumn_) = true;
+    vp->update(outline(dragRect_));
+}
+
+void CRecordGrid::buttonDown(unsigned flags, QPoint point)
+{
+    if (sizingRow_ || sizingColumn_ || !store() || flags != MK_LBUTTON || !state_.hasRecordsAndFields())
+        return;
+    closeEditorIfOpen();
+    mouseMove(MK_LBUTTON, point);
+    if (const int number = state_.markBandRecordAt(point.x(), point.y())) {
+        hideCursor();
+        ViewCursor &c = host_.cursor();
+        c.currentRecord = number;
+        c.currentPosition = store()->FindIndex(number - 1);
+        toggleMarkOf(number, c.currentPosition);
+        showCursor();
+        return;
+    }
+    state_.selectCellAt(point.x(), point.y());
+    showCursor();
+    updateScrollBars();
+}
+
+void CRecordGrid::doubleClick(unsigned flags, QPoint point)
+{
+    if (!store() || sizingRow_ || sizingColumn_)
+        return;
+    buttonDown(flags, point);
+    character(13);
+}
+
+void CRecordGrid::buttonUp(unsigned flags, QPoint point)
+{
+    if (!store() || flags == MK_LBUTTON || !(sizingRow_ || sizingColumn_))
+        return;
+    QWidget *vp = canvas_->viewport();
+    vp->update(outline(dragRect_));
+    const GridRect g{dragRect_.left(), dragRect_.top(), dragRect_.left() + dragRect_.width(),
+                     dragRect_.top() + dragRect_.height()};
+    // The pointer is held within the limits while dragging; a release reported
+    // outside them counts at the limit.
+    PersonList &db = *store();
+    if (sizingRow_) {
+        sizingRow_ = false;
+        const int y = state_.dragEdge(BorderHit::Row, g, point.x(), point.y(), nullptr);
+        const RecordPosition pos = db.FindIndex(dragIndex_ - 1);
+        if (!pos)
+            return;
+        const int ru = state_.rowUnit();
+        const int height = std::max(ru, state_.rowHeight(pos) + (y - dragStart_.y()));
+        // The focus rectangle held at three lines gives three lines, although the
+        // press may have been a pixel or two below the border.
+        const int lines = y >= g.top + 3 * ru ? 3 : height / ru;
+        db.SetRecordLines(pos, std::clamp(lines, 1, 3));
+    } else {
+        sizingColumn_ = false;
+        const int x = state_.dragEdge(BorderHit::Column, g, point.x(), point.y(), nullptr);
+        if (dragIndex_ < 1 || dragIndex_ > db.GetFieldCount())
+            return;
+        const int width = std::max(0, state_.columnWidth(dragIndex_) + (x - dragStart_.x()));
+        db.SetColumnWidth(dragIndex_ - 1, width / state_.columnUnit());
+    }
+    vp->unsetCursor();
+    CTavirDoc &doc = host_.document();
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(nullptr, 0, HINT_SIZES_CHANGED);
+}
+
+// --- keyboard and scroll bars -----------------------------------------------
+
+bool CRecordGrid::keyDown(int key)
+{
+    if (cellEditor_)
+        return false;
+    switch (key) {
+    case Qt::Key_End: lastColumn(); return true;
+    case Qt::Key_Home: firstColumn(); return true;
+    case Qt::Key_Left: previousColumn(); return true;
+    case Qt::Key_Right: nextColumn(); return true;
+    case Qt::Key_Delete: host_.runCommand(CmdDeleteRecord); return true;
+    default: return false;
+    }
+}
+
+void CRecordGrid::verticalScroll(ScrollCode code, int position)
+{
+    if (!store())
+        return;
+    closeEditorIfOpen();
+    canvas_->setFocus();
+    if (code == ScrollCode::PageUp) {
+        pageUp();
+    } else if (code == ScrollCode::PageDown) {
+        pageDown();
+    } else {
+        hideCursor();
+        state_.verticalScroll(code, position);
+        showCursor();
+    }
+    updateScrollBars();
+}
+
+void CRecordGrid::horizontalScroll(ScrollCode code, int position)
+{
+    if (!store())
+        return;
+    closeEditorIfOpen();
+    canvas_->setFocus();
+    hideCursor();
+    state_.horizontalScroll(code, position);
+    showCursor();
+    applyEffects();
+    updateScrollBars();
+}
+
+}  // namespace tavir
