@@ -358,8 +358,11 @@ void StartupTest::startDialogChoiceRunsItsCommand()
     if (!next.isEmpty())
         QTRY_COMPARE(seen, next);
     QCOMPARE(int(app_->MainFrame()->MdiArea()->subWindowList().size()), windows);
-    if (windows)
-        QVERIFY(app_->MainFrame()->MDIGetActive()->isMaximized());
+    if (windows) {
+        CMDIChildWnd *child = app_->MainFrame()->MDIGetActive();
+        QVERIFY(child->isMaximized());
+        child->GetDocHost()->Document().SetModifiedFlag(false);  // no save question on exit
+    }
 }
 
 QTEST_MAIN(StartupTest)
