@@ -60,7 +60,7 @@ bool ByteReader::readSlow(void *out, size_t n)
     return ok();
 }
 
-bool ByteReader::readString(std::string &out, size_t n)
+bool ByteReader::readStringSlow(std::string &out, size_t n)
 {
     if (n == 0)
         return ok();

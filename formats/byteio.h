@@ -46,7 +46,25 @@ public:
         return true;
     }
     // Appends n bytes to out.
-    bool readString(std::string &out, size_t n);
+    bool readString(std::string &out, size_t n)
+    {
+        if (len_ - pos_ >= n && error_ == 0) {
+            out.append(buffer_.data() + pos_, n);
+            pos_ += n;
+            return true;
+        }
+        return readStringSlow(out, n);
+    }
+    // The next n bytes where they already lie in the buffer, consumed; nullptr
+    // (and nothing consumed) when they do not, so that the caller falls back to read.
+    const char *take(size_t n)
+    {
+        if (len_ - pos_ < n || error_ != 0)
+            return nullptr;
+        const char *p = buffer_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
     bool skip(size_t n);
     // Moves to an absolute file offset.
     bool seek(uint64_t offset);
@@ -61,6 +79,7 @@ public:
 private:
     bool fill();
     bool readSlow(void *out, size_t n);
+    bool readStringSlow(std::string &out, size_t n);
 
     int fd_;
     std::vector<char> buffer_;

@@ -61,7 +61,18 @@ struct PackedValues {
     bool readShort(ByteReader &in)
     {
         uint16_t len;
-        if (!in.readU16(len) || len > MaxValueLength || !in.readString(data, len))
+        if (!in.readU16(len) || len > MaxValueLength)
+            return false;
+        if (const char *p = in.take(len)) {
+            // Most values lie whole in the read buffer: copy them once, already cut.
+            size_t end = len;
+            while (end > 0 && p[end - 1] == ' ')
+                --end;
+            data.append(p, end);
+            ends[count++] = static_cast<uint16_t>(data.size());
+            return true;
+        }
+        if (!in.readString(data, len))
             return false;
         cutLast();
         return true;
