@@ -64,6 +64,18 @@ void walkFloor(benchmark::State &state)
     }
 }
 
+// A pass that finds and marks nothing, so that no marks need removing between
+// passes: the cost of testing every value alone.
+void markNoHit(benchmark::State &state)
+{
+    PersonList &db = database(static_cast<int>(state.range(0)));
+    const SearchSpec spec{criterion(kField, "Quax", static_cast<unsigned>(state.range(1))), {}};
+    for (auto _ : state) {
+        unsigned marked = MarkMatches(spec, COMBINE_NONE, db);
+        benchmark::DoNotOptimize(marked);
+    }
+}
+
 void markOptions(benchmark::State &state)
 {
     const auto options = static_cast<unsigned>(state.range(1));
@@ -112,6 +124,10 @@ void optionArgs(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(walkFloor)->Arg(0)->Arg(1)->ArgNames({"db"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(markNoHit)
+    ->ArgsProduct({{0, 1}, {0, SEARCH_WHOLEWORD, SEARCH_BEGINSWITH}})
+    ->ArgNames({"db", "options"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(markOptions)->Apply(optionArgs)->ArgNames({"db", "options"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(markAnd)->Arg(0)->Arg(1)->ArgNames({"db"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(markOr)->Arg(0)->Arg(1)->ArgNames({"db"})->Unit(benchmark::kMicrosecond);

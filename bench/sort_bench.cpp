@@ -72,7 +72,7 @@ void stdSortFloor(benchmark::State &state)
     for (const Person *p : f.original) {
         std::array<std::u16string, 3> v;
         for (int k = 0; k < 3; ++k)
-            AppendCollationText(p->Value(kKeys[k].field), v[k]);
+            AppendCollationText(p->Value(kKeys[k].fieldIndex), v[k]);
         values.push_back(std::move(v));
     }
     UErrorCode status = U_ZERO_ERROR;

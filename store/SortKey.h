@@ -2,14 +2,15 @@
 // One key of a sort: a field and a direction. A document holds three, in order of
 // precedence; a new document has all three on field 0, ascending.
 #include <array>
+#include <cstdint>
 
 namespace tavir {
 
-inline constexpr int SortKeyNotUsed = -1;  // SortKey::field of a key that takes no part
+inline constexpr int16_t SortKeyNotUsed = -1;  // SortKey::fieldIndex of a key that takes no part
 
 struct SortKey {
-    int field = 0;          // 0-based field index, or SortKeyNotUsed
-    bool descending = false;
+    int16_t fieldIndex = 0;  // 0-based field index, or SortKeyNotUsed
+    bool descending = false;  // false: ascending
     bool operator==(const SortKey &) const = default;
 };
 

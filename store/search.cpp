@@ -323,6 +323,48 @@ RecordPosition findCombined(const Prepared &c1, const Prepared &c2, int combinat
     return h1.pos;
 }
 
+// A walk over the records in order that reads the values of one or two fields
+// a few records ahead of the record being tested. The values of successive
+// records lie far apart in memory, so a plain walk waits for memory at every
+// record; asking for them ahead lets those waits overlap with the tests. The
+// list is followed once: the records ahead sit in a small ring with their
+// values. visit(pos, number, value1, value2) is called for every record.
+// REQUIRES: visit changes no value of a record after the current one.
+template <typename Visit>
+void walkAhead(const PersonList &list, int field1, int field2, Visit &&visit)
+{
+    constexpr int kAhead = 8;  // a power of two
+    struct Slot {
+        RecordPosition pos;
+        std::string_view v1, v2;
+    };
+    Slot ring[kAhead];
+    RecordPosition lead = list.GetHeadPosition();
+    auto load = [&](Slot &s) {
+        s.pos = lead;
+        const Person &p = list.GetNext(lead);
+        s.v1 = p.Value(field1);
+        // The first line only: the hardware fetches the lines after it.
+        __builtin_prefetch(s.v1.data());
+        if (field2 >= 0) {
+            s.v2 = p.Value(field2);
+            __builtin_prefetch(s.v2.data());
+        }
+    };
+    int loaded = 0;
+    for (; loaded < kAhead && lead; ++loaded)
+        load(ring[loaded]);
+    for (int number = 1; number <= loaded; ++number) {
+        Slot &s = ring[(number - 1) & (kAhead - 1)];
+        const Slot here = s;
+        if (lead) {
+            load(s);
+            ++loaded;
+        }
+        visit(here.pos, number, here.v1, here.v2);
+    }
+}
+
 // The walk of marking, in one pass. Marking goes from the first hit to the next
 // one after it, each time the nearest record ahead that satisfies the criteria
 // (for OR the nearer of the two criteria's next hits, the first criterion's on the
@@ -335,30 +377,32 @@ RecordPosition findCombined(const Prepared &c1, const Prepared &c2, int combinat
 void walkInOrder(const Prepared &c1, const Prepared &c2, int combination, const PersonList &list,
                  const std::function<void(RecordPosition, int, int)> &visit)
 {
-    const bool useSecond = combination == COMBINE_AND || combination == COMBINE_OR;
-    if (!c1.usable && !(combination == COMBINE_OR && c2.usable))
-        return;
-    if (combination == COMBINE_AND && !c2.usable)
-        return;
-    ValuePrefetcher ahead1(list, c1.usable ? c1.field : 0);
-    ValuePrefetcher ahead2(list, c2.usable ? c2.field : 0);
-    int number = 1;
-    for (RecordPosition pos = list.GetHeadPosition(); pos; ++number) {
-        RecordPosition here = pos;
-        const Person &p = list.GetNext(pos);
-        if (c1.usable)
-            ahead1.at(here, number);
-        if (useSecond && c2.usable)
-            ahead2.at(here, number);
-        const bool first = c1.usable && c1.matcher.match(p.Value(c1.field), 0) >= 0;
-        if (combination == COMBINE_AND) {
-            if (first && c2.matcher.match(p.Value(c2.field), 0) >= 0)
-                visit(here, number, c1.field);
-        } else if (first) {
-            visit(here, number, c1.field);
-        } else if (combination == COMBINE_OR && c2.usable && c2.matcher.match(p.Value(c2.field), 0) >= 0) {
-            visit(here, number, c2.field);
+    if (combination == COMBINE_AND) {
+        if (!c1.usable || !c2.usable)
+            return;
+        walkAhead(list, c1.field, c2.field, [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
+            if (c1.matcher.match(v1, 0) >= 0 && c2.matcher.match(v2, 0) >= 0)
+                visit(pos, number, c1.field);
+        });
+    } else if (combination == COMBINE_OR && c2.usable) {
+        if (!c1.usable) {
+            walkAhead(list, c2.field, -1, [&](RecordPosition pos, int number, std::string_view v2, std::string_view) {
+                if (c2.matcher.match(v2, 0) >= 0)
+                    visit(pos, number, c2.field);
+            });
+            return;
         }
+        walkAhead(list, c1.field, c2.field, [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
+            if (c1.matcher.match(v1, 0) >= 0)
+                visit(pos, number, c1.field);
+            else if (c2.matcher.match(v2, 0) >= 0)
+                visit(pos, number, c2.field);
+        });
+    } else if (c1.usable) {
+        walkAhead(list, c1.field, -1, [&](RecordPosition pos, int number, std::string_view v1, std::string_view) {
+            if (c1.matcher.match(v1, 0) >= 0)
+                visit(pos, number, c1.field);
+        });
     }
 }
 
@@ -463,16 +507,14 @@ unsigned ReplaceAll(PersonList &list, const SearchCriterion &criterion)
     // reports it.
     const Prepared p(criterion, list);
     unsigned count = 0;
-    int number = 1;
-    for (RecordPosition pos = list.GetHeadPosition(); p.usable && pos; ++number) {
-        RecordPosition here = pos;
-        Person &record = list.GetNext(pos);
-        p.prefetch.at(here, number);
-        if (p.matcher.match(record.Value(p.field), 0) >= 0) {
-            replaceInRecord(list, here, criterion, p);
+    if (!p.usable)
+        return 0;
+    walkAhead(list, p.field, -1, [&](RecordPosition pos, int, std::string_view value, std::string_view) {
+        if (p.matcher.match(value, 0) >= 0) {
+            replaceInRecord(list, pos, criterion, p);
             ++count;
         }
-    }
+    });
     return count;
 }
 

@@ -74,7 +74,7 @@ size_t collectEntries(PersonList &list, const SortKeys &keys, int used, std::vec
     for (RecordPosition pos = list.GetHeadPosition(); pos;) {
         Entry e{&list.GetNext(pos), {}, {}, 0};
         for (int k = 0; k < used; ++k) {
-            e.value[k] = e.record->Value(keys[k].field);
+            e.value[k] = e.record->Value(keys[k].fieldIndex);
             e.off[k] = static_cast<uint32_t>(units);
             units += e.value[k].size();
         }
@@ -104,7 +104,7 @@ void computeLeads(std::vector<Entry> &entries, std::vector<Item> &order)
 int UsedSortKeys(const SortKeys &keys, int fieldCount)
 {
     int used = 0;
-    while (used < SortKeyCount && keys[used].field >= 0 && keys[used].field < fieldCount)
+    while (used < SortKeyCount && keys[used].fieldIndex >= 0 && keys[used].fieldIndex < fieldCount)
         ++used;
     return used;
 }
@@ -113,7 +113,7 @@ int CompareRecords(const Person &a, const Person &b, const SortKeys &keys, int f
 {
     const int used = UsedSortKeys(keys, fieldCount);
     for (int k = 0; k < used; ++k) {
-        int r = lstrcmp(a.Value(keys[k].field), b.Value(keys[k].field));
+        int r = lstrcmp(a.Value(keys[k].fieldIndex), b.Value(keys[k].fieldIndex));
         if (r != 0)
             return keys[k].descending ? -r : r;
     }

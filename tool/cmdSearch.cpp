@@ -81,7 +81,7 @@ SortKey parseKey(const std::string &text)
 {
     const size_t colon = text.find(':');
     SortKey key;
-    key.field = static_cast<int>(ParseNumber(text.substr(0, colon), "--key", kMinIndex, kMaxIndex));
+    key.fieldIndex = static_cast<int16_t>(ParseNumber(text.substr(0, colon), "--key", kMinIndex, kMaxIndex));
     if (colon != std::string::npos) {
         if (text.substr(colon + 1) != "desc")
             throw UsageError("--key takes I or I:desc: " + text);

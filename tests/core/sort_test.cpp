@@ -127,7 +127,7 @@ TEST(SortRecords, KeepsEqualRecordsAndEveryRecordsState)
 
 TEST(SortRecords, ChangesNothingWhenTheFirstKeyTakesNoPart)
 {
-    for (int field : {SortKeyNotUsed, 2, 40}) {
+    for (int16_t field : std::initializer_list<int16_t>{SortKeyNotUsed, 2, 40}) {
         PersonList db;
         fill(db, 2, {{"b", "1"}, {"a", "2"}});
         SortKeys keys = keysOf({{field, false}, {1, false}});
@@ -148,7 +148,7 @@ TEST(SortRecords, FailedAllocationKeepsTheOrderAndResetsTheKeys)
     EXPECT_EQ(db.GetMarkedCount(), 1);
     EXPECT_EQ(db.GetTotalLines(), 3);
     for (const SortKey &k : keys) {
-        EXPECT_EQ(k.field, SortKeyNotUsed);
+        EXPECT_EQ(k.fieldIndex, SortKeyNotUsed);
         EXPECT_FALSE(k.descending);
     }
     // The next sort runs normally.
@@ -206,9 +206,9 @@ TEST(SortRecords, AgreesWithCompareRecordsOnGeneratedDatabases)
             rows.push_back(row);
         }
         fill(db, fields + 1, rows);
-        SortKeys keys = keysOf({{static_cast<int>(rng() % fields), rng() % 2 == 0},
-                                {static_cast<int>(rng() % fields), rng() % 2 == 0},
-                                {static_cast<int>(rng() % fields), rng() % 2 == 0}});
+        SortKeys keys = keysOf({{static_cast<int16_t>(rng() % fields), rng() % 2 == 0},
+                                {static_cast<int16_t>(rng() % fields), rng() % 2 == 0},
+                                {static_cast<int16_t>(rng() % fields), rng() % 2 == 0}});
         ASSERT_TRUE(SortRecords(db, keys));
         std::set<std::string> ids;
         const Person *previous = nullptr;
@@ -217,8 +217,8 @@ TEST(SortRecords, AgreesWithCompareRecordsOnGeneratedDatabases)
             ids.insert(p.GetValue(fields));
             if (previous) {
                 ASSERT_LE(CompareRecords(*previous, p, keys, db.GetFieldCount()), 0)
-                    << "round " << round << ": '" << previous->GetValue(keys[0].field) << "' before '"
-                    << p.GetValue(keys[0].field) << "'";
+                    << "round " << round << ": '" << previous->GetValue(keys[0].fieldIndex) << "' before '"
+                    << p.GetValue(keys[0].fieldIndex) << "'";
             }
             previous = &p;
         }
