@@ -52,6 +52,16 @@ void syncDirectory(const std::string &file)
     }
 }
 
+// Gives the file the owner and group, else at least the group; when neither is
+// allowed it keeps the saver's.
+void keepOwner(int fd, uid_t uid, gid_t gid)
+{
+    if (::fchown(fd, uid, gid) == 0)
+        return;
+    if (::fchown(fd, static_cast<uid_t>(-1), gid) == 0)
+        return;
+}
+
 mode_t currentUmask()
 {
     mode_t m = ::umask(0);
@@ -106,6 +116,8 @@ bool AtomicFile::Create(const std::string &target, int *err)
         }
         targetExisted_ = true;
         targetMode_ = st.st_mode & 07777;
+        targetUid_ = st.st_uid;
+        targetGid_ = st.st_gid;
     } else if (errno != ENOENT) {
         *err = errno;
         return false;
@@ -151,6 +163,12 @@ bool AtomicFile::Commit(int *err)
         return true;
     }
     mode_t mode = targetExisted_ ? targetMode_ : (0666 & ~currentUmask());
+    if (targetExisted_ && !onTestDevice_) {
+        // The replaced file keeps its owner and group where this process may give
+        // them (the superuser saving a user's file); otherwise the saver's stay.
+        // Before the mode, since a change of owner clears the set-id bits.
+        keepOwner(fd_, targetUid_, targetGid_);
+    }
     // On a test device the mode goes to the temporary file by name, never to the device.
     const int modeSet = onTestDevice_ ? ::chmod(temp_.c_str(), mode) : ::fchmod(fd_, mode);
     if (modeSet != 0 || ::fdatasync(fd_) != 0) {

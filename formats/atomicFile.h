@@ -23,8 +23,9 @@ public:
     // in place instead: it cannot keep a previous version.
     bool Create(const std::string &target, int *err);
     int fd() const { return fd_; }
-    // Flushes to disk, gives the file the target's permissions (new files: 0666
-    // less the umask) and renames it over the target.
+    // Flushes to disk, gives the file the target's owner and group (as far as
+    // this process may) and permissions (new files: 0666 less the umask) and
+    // renames it over the target.
     bool Commit(int *err);
     // Removes the temporary file.
     void Abort();
@@ -39,6 +40,8 @@ private:
     int fd_ = -1;
     bool targetExisted_ = false;
     unsigned targetMode_ = 0;
+    unsigned targetUid_ = 0;
+    unsigned targetGid_ = 0;
     bool onTestDevice_ = false;
     bool direct_ = false;  // the target is not a regular file: written in place
 };

@@ -208,17 +208,18 @@ skipping:
         goto skipping;
     }
 value:
+    // The bytes are converted to the Windows code page as they are stored.
     buf = values.tail();
     len = 0;
     if (c != kCr)
-        buf[len++] = static_cast<unsigned char>(c);
+        buf[len++] = toAnsi[static_cast<unsigned char>(c)];
     for (;;) {
         size_t avail = 0;
         const unsigned char *run = src.window(avail);
         size_t k = specials.ordinaryRun(run, avail);
         if (k > 0) {
             const size_t take = std::min(k, static_cast<size_t>(sdf::MaxValueBytes - len));
-            std::memcpy(buf + len, run, take);
+            toAnsi.convert(run, take, reinterpret_cast<char *>(buf + len));
             len += static_cast<int>(take);
             src.advance(k);
         }
@@ -234,11 +235,10 @@ value:
             break;
         }
         if (c != kCr && len < sdf::MaxValueBytes)
-            buf[len++] = static_cast<unsigned char>(c);
+            buf[len++] = toAnsi[static_cast<unsigned char>(c)];
     }
     // value end
     if (fieldIndex < MaxFields) {
-        toAnsi.convert(buf, static_cast<size_t>(len), reinterpret_cast<char *>(buf));
         values.keep(fieldIndex, static_cast<size_t>(len));
         ++fieldIndex;
     }

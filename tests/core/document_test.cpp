@@ -508,6 +508,26 @@ TEST_F(Document, SaveKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST_F(Document, SaveKeepsOwnerAndGroup)
+{
+    // Only the superuser may give a file to another user.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser";
+    CTavirDoc doc;
+    fill(doc);
+    const std::string target = dir.file("owned.tvx");
+    writeAll(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(doc.SaveByType(target, 0)) << doc.LastError();
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(valuesOf(target), kTwoRows);
+}
+
 TEST_F(Document, SaveModifiedAsksFirst)
 {
     const struct {
