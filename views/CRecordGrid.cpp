@@ -314,6 +314,10 @@ void CRecordGrid::resize(bool minimized)
     if (minimized || !store())
         return;
     const QSize size = canvas_->viewport()->size();
+    // The top-left cell becomes current: an open editor would go on writing
+    // into it, so it closes (its text is stored already).
+    if (cellEditor_)
+        closeEditor(false);
     measure();
     state_.resize(size.width(), size.height());
     canvas_->viewport()->update();
@@ -555,6 +559,12 @@ void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
             character(13);
         return;
     }
+    // Every keystroke is stored already. An editor left open while another
+    // window moved, removed or replaced records would write its text into
+    // whatever cell is current afterwards, so it closes; the positions are
+    // brought up to date below before anything is drawn.
+    if (cellEditor_ && hint != HINT_RECORD_CHANGED)
+        closeEditor(false);
     if (hint != HINT_RECORDS_REPLACED && hint != HINT_RECORDS_ADDED_REMOVED && state_.topPosition)
         updateScrollBars();
     if (hint == HINT_SHOW_CURRENT)
@@ -681,17 +691,22 @@ void CRecordGrid::toggleMark()
 
 // --- cell editor ------------------------------------------------------------
 
-void CRecordGrid::closeEditor()
+void CRecordGrid::closeEditor(bool show)
 {
     QLineEdit *editor = cellEditor_;
     cellEditor_ = nullptr;
+    const bool hadFocus = editor->hasFocus();
     editor->removeEventFilter(canvas_);
     editor->hide();
     editor->deleteLater();  // it may be sending the key that closes it
     canvas_->viewport()->update();
     frameShown_ = QRect();
-    showCursor();
-    canvas_->setFocus();
+    if (show) {
+        showCursor();
+        canvas_->setFocus();
+    } else if (hadFocus) {
+        canvas_->setFocus();
+    }
 }
 
 void CRecordGrid::character(int code, const QKeyEvent *key)

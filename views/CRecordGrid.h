@@ -110,7 +110,9 @@ private:
     friend class GridCanvas;
     PersonList *store() const;
     void applyEffects();
-    void closeEditor();
+    // Destroys the editor; with show, the cursor comes back and the grid takes
+    // the focus.
+    void closeEditor(bool show = true);
     void closeEditorIfOpen();
     void repaintRow(int recordNumber);
     void toggleMarkOf(int number, RecordPosition pos);

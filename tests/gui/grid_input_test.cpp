@@ -147,6 +147,42 @@ private slots:
         QCOMPARE(win.value(1, 1), QString("q"));
     }
 
+    // The current cell moves under an open editor: the editor closes with what
+    // was typed stored, and later keys edit the new current cell only.
+    void editorClosesWhenTheCurrentCellMoves_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("window resized") << "resize";
+        QTest::newRow("another window replaced the records") << "replaced";
+        QTest::newRow("another window removed a record") << "removed";
+    }
+    void editorClosesWhenTheCurrentCellMoves()
+    {
+        QFETCH(QString, cause);
+        Window win;
+        QTest::mouseClick(win.vp(), Qt::LeftButton, {}, win.cellCenter(3, 2));
+        QTest::keyClicks(win.grid().widget(), "x");
+        QVERIFY(win.grid().cellEditor());
+        if (cause == "resize") {
+            win.grid().widget()->resize(500, 250);
+            settle();
+        } else {
+            // What the window does when another one sorted or deleted: its
+            // cursor goes to the first record, then the hint arrives.
+            if (cause == "removed")
+                win.w.db().RemoveRecordAt(win.w.db().GetTailPosition());
+            win.w.cursor() = {1, 1, win.w.db().GetHeadPosition()};
+            win.w.document().UpdateAllViews(nullptr, 0,
+                                            cause == "replaced" ? HINT_RECORDS_REPLACED : HINT_RECORDS_ADDED_REMOVED);
+        }
+        QVERIFY(!win.grid().cellEditor());
+        QCOMPARE(win.w.cursor().currentRecord, 1);
+        QCOMPARE(win.w.cursor().currentField, 1);
+        QTest::keyClicks(win.grid().widget(), "y");
+        QCOMPARE(win.value(3, 2), QString("x"));
+        QCOMPARE(win.value(1, 1), QString("y"));
+    }
+
     void typedTrailingBlanksAreCut()
     {
         Window win;
@@ -357,9 +393,11 @@ private slots:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(bar->value(), win.s().topRecordIndex);
         QVERIFY(win.s().topRecordIndex > 1);
+        // Dragging the thumb moves nothing until it is let go.
+        const int before = win.s().topRecordIndex;
         bar->setSliderDown(true);
         bar->setSliderPosition(20);
-        QCOMPARE(win.s().topRecordIndex, bar->value() == 20 ? win.s().topRecordIndex : -1);
+        QCOMPARE(win.s().topRecordIndex, before);
         bar->setSliderDown(false);
         QCOMPARE(win.s().topRecordIndex, 20);
         QCOMPARE(win.w.cursor().currentRecord, 21);
