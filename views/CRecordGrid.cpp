@@ -192,10 +192,13 @@ protected:
 
     void wheelEvent(QWheelEvent *e) override
     {
-        // Three rows per notch, as the scroll bar's arrows move them.
-        const int notches = e->angleDelta().y() / 120;
-        for (int i = 0; i < std::abs(notches) * 3; ++i)
-            grid_.verticalScroll(notches > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        // Three rows per notch, as the scroll bar's arrows move them. Fine-grained
+        // wheels and touchpads send parts of a notch; they add up.
+        wheelDelta_ += e->angleDelta().y();
+        const int rows = wheelDelta_ / 40;
+        wheelDelta_ -= rows * 40;
+        for (int i = 0; i < std::abs(rows); ++i)
+            grid_.verticalScroll(rows > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
         e->accept();
     }
 
@@ -244,6 +247,7 @@ private:
 
     CRecordGrid &grid_;
     bool pressPending_ = false;  // a left press without its release yet
+    int wheelDelta_ = 0;         // wheel turn not yet scrolled, in eighths of a degree
 };
 
 CRecordGrid::CRecordGrid(PresentationHost &host, QWidget *parent)

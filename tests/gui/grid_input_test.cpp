@@ -404,6 +404,28 @@ private slots:
         QCOMPARE(bar->value(), 20);
     }
 
+    void wheel_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");  // eighths of a degree, negative = towards the user
+        QTest::addColumn<int>("top");
+        QTest::newRow("a notch scrolls three rows") << QList<int>{-120} << 3;
+        QTest::newRow("parts of a notch add up") << QList<int>{-30, -30, -30, -30} << 3;
+        QTest::newRow("less than a row scrolls nothing yet") << QList<int>{-39} << 0;
+        QTest::newRow("back up again") << QList<int>{-240, 120} << 3;
+    }
+    void wheel()
+    {
+        QFETCH(QList<int>, deltas);
+        Window win;
+        const QPoint at = win.cellCenter(2, 2);
+        for (int d : deltas) {
+            QWheelEvent e(at, win.vp()->mapToGlobal(at), {}, {0, d}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(win.vp(), &e);
+        }
+        QTEST(win.s().topRecordIndex, "top");
+        QCOMPARE(win.grid().scrollArea()->verticalScrollBar()->value(), win.s().topRecordIndex);
+    }
+
     void scrollBarClosesTheEditor()
     {
         Window win;
