@@ -546,11 +546,14 @@ void CRecordGrid::writeStatusLine()
                                          store()->GetAt(c.currentPosition).GetChangeTime()));
 }
 
-void CRecordGrid::repaintRow(int recordNumber)
+bool CRecordGrid::drawRow(int recordNumber)
 {
+    // The row's pixels are drawn by the next paint pass, which paints only the
+    // parts of the window asked for here.
     const QRect r = rowRect(recordNumber);
     if (!r.isEmpty())
         canvas_->viewport()->update(r);
+    return !r.isEmpty() && r.top() + r.height() < state_.clientHeight();
 }
 
 // --- update and activation --------------------------------------------------
@@ -575,7 +578,7 @@ void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
         cursorVisible_ = true;
     const int row = state_.update(lHint, hint);
     if (hint == HINT_RECORD_CHANGED) {
-        repaintRow(row);
+        drawRow(row);
         return;
     }
     if (hint == HINT_RECORDS_REPLACED || hint == HINT_RECORDS_ADDED_REMOVED)
@@ -680,7 +683,7 @@ void CRecordGrid::announceRecordChanged(int number)
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
     store()->ToggleMark(pos);
-    repaintRow(number);
+    drawRow(number);
     announceRecordChanged(number);
 }
 

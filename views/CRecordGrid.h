@@ -114,7 +114,9 @@ private:
     // the focus.
     void closeEditor(bool show = true);
     void closeEditorIfOpen();
-    void repaintRow(int recordNumber);
+    // Repaints the row of record number n when it is drawn; returns whether its
+    // bottom lies above the window's, so that another row can follow.
+    bool drawRow(int recordNumber);
     void toggleMarkOf(int number, RecordPosition pos);
     void announceRecordChanged(int number);
     void writeStatusLine();
