@@ -192,10 +192,13 @@ protected:
 
     void wheelEvent(QWheelEvent *e) override
     {
-        // Three rows per notch, as the scroll bar's arrows move them.
-        const int notches = e->angleDelta().y() / 120;
-        for (int i = 0; i < std::abs(notches) * 3; ++i)
-            grid_.verticalScroll(notches > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        // Three rows per notch, as the scroll bar's arrows move them. Fine-grained
+        // wheels and touchpads send parts of a notch; they add up.
+        wheelDelta_ += e->angleDelta().y();
+        const int rows = wheelDelta_ / 40;
+        wheelDelta_ -= rows * 40;
+        for (int i = 0; i < std::abs(rows); ++i)
+            grid_.verticalScroll(rows > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
         e->accept();
     }
 
@@ -244,6 +247,7 @@ private:
 
     CRecordGrid &grid_;
     bool pressPending_ = false;  // a left press without its release yet
+    int wheelDelta_ = 0;         // wheel turn not yet scrolled, in eighths of a degree
 };
 
 CRecordGrid::CRecordGrid(PresentationHost &host, QWidget *parent)
@@ -314,6 +318,10 @@ void CRecordGrid::resize(bool minimized)
     if (minimized || !store())
         return;
     const QSize size = canvas_->viewport()->size();
+    // The top-left cell becomes current: an open editor would go on writing
+    // into it, so it closes (its text is stored already).
+    if (cellEditor_)
+        closeEditor(false);
     measure();
     state_.resize(size.width(), size.height());
     canvas_->viewport()->update();
@@ -538,11 +546,14 @@ void CRecordGrid::writeStatusLine()
                                          store()->GetAt(c.currentPosition).GetChangeTime()));
 }
 
-void CRecordGrid::repaintRow(int recordNumber)
+bool CRecordGrid::drawRow(int recordNumber)
 {
+    // The row's pixels are drawn by the next paint pass, which paints only the
+    // parts of the window asked for here.
     const QRect r = rowRect(recordNumber);
     if (!r.isEmpty())
         canvas_->viewport()->update(r);
+    return !r.isEmpty() && r.top() + r.height() < state_.clientHeight();
 }
 
 // --- update and activation --------------------------------------------------
@@ -555,13 +566,19 @@ void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
             character(13);
         return;
     }
+    // Every keystroke is stored already. An editor left open while another
+    // window moved, removed or replaced records would write its text into
+    // whatever cell is current afterwards, so it closes; the positions are
+    // brought up to date below before anything is drawn.
+    if (cellEditor_ && hint != HINT_RECORD_CHANGED)
+        closeEditor(false);
     if (hint != HINT_RECORDS_REPLACED && hint != HINT_RECORDS_ADDED_REMOVED && state_.topPosition)
         updateScrollBars();
     if (hint == HINT_SHOW_CURRENT)
         cursorVisible_ = true;
     const int row = state_.update(lHint, hint);
     if (hint == HINT_RECORD_CHANGED) {
-        repaintRow(row);
+        drawRow(row);
         return;
     }
     if (hint == HINT_RECORDS_REPLACED || hint == HINT_RECORDS_ADDED_REMOVED)
@@ -666,7 +683,7 @@ void CRecordGrid::announceRecordChanged(int number)
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
     store()->ToggleMark(pos);
-    repaintRow(number);
+    drawRow(number);
     announceRecordChanged(number);
 }
 
@@ -681,17 +698,22 @@ void CRecordGrid::toggleMark()
 
 // --- cell editor ------------------------------------------------------------
 
-void CRecordGrid::closeEditor()
+void CRecordGrid::closeEditor(bool show)
 {
     QLineEdit *editor = cellEditor_;
     cellEditor_ = nullptr;
+    const bool hadFocus = editor->hasFocus();
     editor->removeEventFilter(canvas_);
     editor->hide();
     editor->deleteLater();  // it may be sending the key that closes it
     canvas_->viewport()->update();
     frameShown_ = QRect();
-    showCursor();
-    canvas_->setFocus();
+    if (show) {
+        showCursor();
+        canvas_->setFocus();
+    } else if (hadFocus) {
+        canvas_->setFocus();
+    }
 }
 
 void CRecordGrid::character(int code, const QKeyEvent *key)

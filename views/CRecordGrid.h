@@ -110,9 +110,13 @@ private:
     friend class GridCanvas;
     PersonList *store() const;
     void applyEffects();
-    void closeEditor();
+    // Destroys the editor; with show, the cursor comes back and the grid takes
+    // the focus.
+    void closeEditor(bool show = true);
     void closeEditorIfOpen();
-    void repaintRow(int recordNumber);
+    // Repaints the row of record number n when it is drawn; returns whether its
+    // bottom lies above the window's, so that another row can follow.
+    bool drawRow(int recordNumber);
     void toggleMarkOf(int number, RecordPosition pos);
     void announceRecordChanged(int number);
     void writeStatusLine();

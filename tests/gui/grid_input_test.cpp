@@ -147,6 +147,42 @@ private slots:
         QCOMPARE(win.value(1, 1), QString("q"));
     }
 
+    // The current cell moves under an open editor: the editor closes with what
+    // was typed stored, and later keys edit the new current cell only.
+    void editorClosesWhenTheCurrentCellMoves_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("window resized") << "resize";
+        QTest::newRow("another window replaced the records") << "replaced";
+        QTest::newRow("another window removed a record") << "removed";
+    }
+    void editorClosesWhenTheCurrentCellMoves()
+    {
+        QFETCH(QString, cause);
+        Window win;
+        QTest::mouseClick(win.vp(), Qt::LeftButton, {}, win.cellCenter(3, 2));
+        QTest::keyClicks(win.grid().widget(), "x");
+        QVERIFY(win.grid().cellEditor());
+        if (cause == "resize") {
+            win.grid().widget()->resize(500, 250);
+            settle();
+        } else {
+            // What the window does when another one sorted or deleted: its
+            // cursor goes to the first record, then the hint arrives.
+            if (cause == "removed")
+                win.w.db().RemoveRecordAt(win.w.db().GetTailPosition());
+            win.w.cursor() = {1, 1, win.w.db().GetHeadPosition()};
+            win.w.document().UpdateAllViews(nullptr, 0,
+                                            cause == "replaced" ? HINT_RECORDS_REPLACED : HINT_RECORDS_ADDED_REMOVED);
+        }
+        QVERIFY(!win.grid().cellEditor());
+        QCOMPARE(win.w.cursor().currentRecord, 1);
+        QCOMPARE(win.w.cursor().currentField, 1);
+        QTest::keyClicks(win.grid().widget(), "y");
+        QCOMPARE(win.value(3, 2), QString("x"));
+        QCOMPARE(win.value(1, 1), QString("y"));
+    }
+
     void typedTrailingBlanksAreCut()
     {
         Window win;
@@ -357,13 +393,37 @@ private slots:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(bar->value(), win.s().topRecordIndex);
         QVERIFY(win.s().topRecordIndex > 1);
+        // Dragging the thumb moves nothing until it is let go.
+        const int before = win.s().topRecordIndex;
         bar->setSliderDown(true);
         bar->setSliderPosition(20);
-        QCOMPARE(win.s().topRecordIndex, bar->value() == 20 ? win.s().topRecordIndex : -1);
+        QCOMPARE(win.s().topRecordIndex, before);
         bar->setSliderDown(false);
         QCOMPARE(win.s().topRecordIndex, 20);
         QCOMPARE(win.w.cursor().currentRecord, 21);
         QCOMPARE(bar->value(), 20);
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");  // eighths of a degree, negative = towards the user
+        QTest::addColumn<int>("top");
+        QTest::newRow("a notch scrolls three rows") << QList<int>{-120} << 3;
+        QTest::newRow("parts of a notch add up") << QList<int>{-30, -30, -30, -30} << 3;
+        QTest::newRow("less than a row scrolls nothing yet") << QList<int>{-39} << 0;
+        QTest::newRow("back up again") << QList<int>{-240, 120} << 3;
+    }
+    void wheel()
+    {
+        QFETCH(QList<int>, deltas);
+        Window win;
+        const QPoint at = win.cellCenter(2, 2);
+        for (int d : deltas) {
+            QWheelEvent e(at, win.vp()->mapToGlobal(at), {}, {0, d}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(win.vp(), &e);
+        }
+        QTEST(win.s().topRecordIndex, "top");
+        QCOMPARE(win.grid().scrollArea()->verticalScrollBar()->value(), win.s().topRecordIndex);
     }
 
     void scrollBarClosesTheEditor()
