@@ -253,9 +253,17 @@ void CRecordForm::initialise()
     if (f >= rows)
         scrollFields(FieldScroll::ThumbTrack, f - rows);
     if (f > 0)
-        focusField(f);
+        moveFocusTo(f);
     QWidget::update();
     updating_ = false;
+}
+
+void CRecordForm::moveFocusTo(int field)
+{
+    if (host_.isCurrentWindow())
+        focusField(field);
+    else
+        host_.focusOnActivation(field);
 }
 
 bool CRecordForm::focusField(int field, bool selectAll)
@@ -510,8 +518,12 @@ void CRecordForm::update(DocumentObserver *sender, long, long hint)
     if (hint == HINT_FIELDS_CHANGED) {
         firstVisibleField_ = 0;
         layout();
-        if (rowCount_ > 0 && edits_[0] && edits_[0]->isEnabled())
-            edits_[0]->setFocus(Qt::OtherFocusReason);
+        if (rowCount_ > 0 && edits_[0] && edits_[0]->isEnabled()) {
+            if (host_.isCurrentWindow())
+                edits_[0]->setFocus(Qt::OtherFocusReason);
+            else
+                host_.focusOnActivation(1);
+        }
         return;
     }
     const ViewCursor &c = host_.cursor();
@@ -522,7 +534,7 @@ void CRecordForm::update(DocumentObserver *sender, long, long hint)
         scrollFields(FieldScroll::ThumbTrack, c.currentField - rows);
     refreshRecord();
     if (c.currentField > 0 && sender && sender == host_.self())
-        focusField(c.currentField);
+        moveFocusTo(c.currentField);
 }
 
 // --- keyboard -----------------------------------------------------------------------

@@ -405,6 +405,7 @@ void CTavirView::OnInitialUpdate()
     else
         cursor_ = {};
     presentation_->initialise();
+    initialised_ = true;
     // The form put the focus into the current field's box; the window keeps it
     // there when it becomes active.
     if (form() && cursor_.currentField > 0)
@@ -502,6 +503,22 @@ bool CTavirView::inContextHelpMode() const
 {
     CMDIFrameWnd *frame = GetMainFrame();
     return frame && frame->InHelpMode();
+}
+
+bool CTavirView::isCurrentWindow() const
+{
+    // A window being created is activated right after its initial update.
+    if (!initialised_)
+        return true;
+    CMDIFrameWnd *frame = GetMainFrame();
+    CView *active = frame ? frame->GetActiveView() : nullptr;
+    return !active || active == this;
+}
+
+void CTavirView::focusOnActivation(int field)
+{
+    savedFocus_ = nullptr;
+    savedField_ = field;
 }
 
 // --- window events --------------------------------------------------------------

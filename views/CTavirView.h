@@ -39,6 +39,8 @@ public:
     QFont gridFont() const override;
     bool threeD() const override;
     bool inContextHelpMode() const override;
+    bool isCurrentWindow() const override;
+    void focusOnActivation(int field) override;
 
     // The window's state.
     int currentRecord() const { return cursor_.currentRecord; }
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<RecordPresentation> presentation_;
     bool isListMode_ = false;
     bool paintedOnce_ = false;
+    bool initialised_ = false;  // the first initial update is done
     QPointer<QWidget> savedFocus_;
     // The field whose edit box had the focus when the focus left the window: the
     // box itself may be gone when the window was too small in between.

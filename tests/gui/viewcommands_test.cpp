@@ -110,6 +110,8 @@ private slots:
     void otherWindowFollowsDeletion();
     void onlyTheActiveWindowWritesTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
+    void updatesToAllWindowsLeaveTheActiveWindow_data();
+    void updatesToAllWindowsLeaveTheActiveWindow();
     void initialUpdateRegistersTheWindow();
     void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
@@ -653,6 +655,37 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("r1f3X"));
 }
 
+// A change announced to every window (new fields, a repeated initial update)
+// moves the focus into the first row of the window the user works in; the other
+// window keeps that row for when it is activated, and does not pull the focus
+// (and with it the activation) over to itself.
+void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow_data()
+{
+    QTest::addColumn<int>("hint");
+    QTest::newRow("fields changed") << int(HINT_FIELDS_CHANGED);
+    QTest::newRow("initial update again") << int(HINT_REINITIALIZE);
+}
+
+void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow()
+{
+    QFETCH(int, hint);
+    CTavirView *v = open(writeDatabase(files_.filePath("both.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
+    CTavirView *w = newWindow(v);
+    QVERIFY(w);
+    frame_->SendCommand(cmd::WindowTile);
+    for (CTavirView *view : {w, v}) {
+        activate(view);
+        view->form()->editBox(2)->setFocus();
+    }
+    QCOMPARE(frame_->GetActiveView(), v);
+    v->GetDocument()->UpdateAllViews(nullptr, 0, hint);
+    QTest::qWait(1);
+    QCOMPARE(frame_->GetActiveView(), v);
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
+    activate(w);
+    QCOMPARE(QApplication::focusWidget(), w->form()->editBox(0));
+}
+
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
 {
     CTavirView *v = open(writeDatabase(files_.filePath("reg.tvx"), {"A"}, numberedRows(3, 1)));
@@ -710,7 +743,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     QCOMPARE(v->form()->label(1)->text(), QString("&Ort"));
     v->setFocus();
     for (int i = 1; i <= 10; ++i) {
-        // Append: go to the last record, insert before it... the first goes into the empty database.
+        // Ctrl+I inserts before the current record (the first into the empty database).
         press(Qt::Key_I, Qt::ControlModifier);
         QLineEdit *name = v->form()->editBox(0);
         QCOMPARE(QApplication::focusWidget(), name);
