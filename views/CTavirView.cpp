@@ -541,6 +541,12 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (now && isAncestorOf(now)) {
+        innerFocus_ = now;
+        return;
+    }
+    if (now != this)
+        innerFocus_ = nullptr;
     if (!old || !isAncestorOf(old) || (now && isAncestorOf(now)))
         return;
     savedFocus_ = old;
@@ -589,6 +595,13 @@ void CTavirView::OnActivateView(bool activate, CView *activateView, CView *deact
 
 void CTavirView::focusInEvent(QFocusEvent *event)
 {
+    // A click on the window's background keeps the focus in the control that
+    // had it, so that typing goes on there.
+    if (event->reason() == Qt::MouseFocusReason && innerFocus_ && innerFocus_->isVisible() &&
+        innerFocus_->isEnabled()) {
+        innerFocus_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (restoreFocus())
         return;
     CView::focusInEvent(event);

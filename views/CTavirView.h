@@ -88,6 +88,9 @@ private:
     bool paintedOnce_ = false;
     bool initialised_ = false;  // the first initial update is done
     QPointer<QWidget> savedFocus_;
+    // The control inside the window that has (or last had, until the focus left
+    // the window) the focus.
+    QPointer<QWidget> innerFocus_;
     // The field whose edit box had the focus when the focus left the window: the
     // box itself may be gone when the window was too small in between.
     int savedField_ = 0;

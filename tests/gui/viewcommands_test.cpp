@@ -112,6 +112,7 @@ private slots:
     void focusReturnsWhenTheWindowIsActivatedAgain();
     void updatesToAllWindowsLeaveTheActiveWindow_data();
     void updatesToAllWindowsLeaveTheActiveWindow();
+    void clickOnTheBackgroundKeepsTheFocus();
     void initialUpdateRegistersTheWindow();
     void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
@@ -572,6 +573,7 @@ void ViewCommandsTest::contextMenuOpensAtTheClick()
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), form->mapToGlobal(at));
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
     QStringList texts;
     for (QAction *a : menu->actions())
         texts << a->text();
@@ -684,6 +686,19 @@ void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow()
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
     activate(w);
     QCOMPARE(QApplication::focusWidget(), w->form()->editBox(0));
+}
+
+void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("click.tvx"), {"A", "B", "C"}, numberedRows(1, 3)));
+    QLineEdit *edit = v->form()->editBox(1);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::mouseClick(v->form(), Qt::LeftButton, {}, QPoint(3, v->form()->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(QApplication::focusWidget(), "Z");
+    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 2), QString("r1f2Z"));
 }
 
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
