@@ -485,7 +485,18 @@ void CRecordForm::commitFrom(QWidget *source)
         return;
     const int field = firstVisibleField_ + row;
     c.currentField = field + 1;
-    const std::string text = Utf8ToAnsi(edits_[row]->text().toStdString());
+    QLineEdit *edit = edits_[row];
+    const std::string text = Utf8ToAnsi(edit->text().toStdString());
+    // A character that the database cannot hold is stored as '?': the box shows
+    // what is stored, with the cursor where it was.
+    if (const QString stored = fromAnsi(text); stored != edit->text()) {
+        const int cursor = edit->cursorPosition();
+        const bool wasUpdating = updating_;
+        updating_ = true;
+        edit->setText(stored);
+        edit->setCursorPosition(std::min(cursor, static_cast<int>(stored.size())));
+        updating_ = wasUpdating;
+    }
     if (text == record_->Value(field))
         return;
     record_->SetValue(field, text);
