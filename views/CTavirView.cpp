@@ -75,6 +75,16 @@ private:
     DocumentUi &target_;
 };
 
+// Text from other programs on this system ends its lines with LF alone (or CR
+// alone): each line still goes to a field of its own, as with CR LF text.
+QString withWindowsLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
 QString formatCounts(unsigned id, int first, int second)
 {
     QString text = LoadQString(id);
@@ -307,7 +317,8 @@ void CTavirView::paste()
     if (!mime || !mime->hasText())
         return;
     const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
-    const AddResult added = RecordFromClipboardText(store(), ToAnsi(mime->text()), cursor_.currentPosition);
+    const AddResult added =
+        RecordFromClipboardText(store(), ToAnsi(withWindowsLineEnds(mime->text())), cursor_.currentPosition);
     if (!added.pos)
         return;
     cursor_.currentPosition = added.pos;

@@ -96,6 +96,8 @@ private slots:
     void copyThenPasteIntoAnotherDatabase();
     void ctrlCInAnEditBoxCopiesTheRecord();
     void pasteCutsLongLinesAndFillsMissingFields();
+    void pasteSplitsLinesOfEveryEnding_data();
+    void pasteSplitsLinesOfEveryEnding();
     void pasteInEmptyDatabaseAppendsRecordOne();
     void fullDatabaseRefusesInsertAndPaste_data();
     void fullDatabaseRefusesInsertAndPaste();
@@ -375,6 +377,27 @@ void ViewCommandsTest::pasteCutsLongLinesAndFillsMissingFields()
     QCOMPARE(valueAt(db, 1, 2), QString("B"));
     QCOMPARE(valueAt(db, 1, 3), QString());
     QCOMPARE(v->form()->editBox(0)->text().size(), MaxValueLength);
+}
+
+void ViewCommandsTest::pasteSplitsLinesOfEveryEnding_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("CR LF") << "Meier\r\nHans\r\n";
+    QTest::newRow("LF alone, as other programs here write") << "Meier\nHans\n";
+    QTest::newRow("CR alone") << "Meier\rHans";
+}
+
+void ViewCommandsTest::pasteSplitsLinesOfEveryEnding()
+{
+    QFETCH(QString, clipboard);
+    CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
+    QGuiApplication::clipboard()->setText(clipboard);
+    frame_->SendCommand(cmd::EditPaste);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 1);
+    QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
+    QCOMPARE(valueAt(db, 1, 2), QString("Hans"));
+    QCOMPARE(valueAt(db, 1, 3), QString());
 }
 
 void ViewCommandsTest::pasteInEmptyDatabaseAppendsRecordOne()
