@@ -108,6 +108,9 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
 
 CTavirView::~CTavirView()
 {
+    // The focus still moves while the window's widgets go away: this object must
+    // not hear of it once its members are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     presentation_.reset();
     delete findNextBox_;
     delete replaceNextBox_;
