@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
@@ -37,6 +38,12 @@ constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord
                                            cmd::LastRecord,  cmd::LineUp,         cmd::LineDown,
                                            cmd::PageUp,      cmd::PageDown,       cmd::EnterKey,
                                            cmd::PlusKey};
+
+// The status pane's text while no window shows a record.
+constexpr unsigned IdleMessageId = 57345;
+
+// The database windows that exist.
+int openViews = 0;
 
 struct Accelerator {
     QKeyCombination keys;
@@ -97,6 +104,7 @@ QString formatCounts(unsigned id, int first, int second)
 
 CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
 {
+    ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
     isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
@@ -112,6 +120,16 @@ CTavirView::~CTavirView()
     // not hear of it once its members are gone.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     presentation_.reset();
+    // The last database window leaves the status pane to the idle text instead of
+    // a record that is no longer shown. Done from the event loop, when the frame
+    // is still there and no new window has been opened in between.
+    if (--openViews == 0) {
+        if (CMDIFrameWnd *frame = GetMainFrame())
+            QTimer::singleShot(0, frame, [] {
+                if (openViews == 0)
+                    SetStatusText(LoadQString(IdleMessageId));
+            });
+    }
     delete findNextBox_;
     delete replaceNextBox_;
 }

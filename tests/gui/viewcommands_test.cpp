@@ -111,6 +111,7 @@ private slots:
     void switchViewKeepsTheCurrentRecord();
     void otherWindowFollowsDeletion();
     void onlyTheActiveWindowWritesTheStatusPane();
+    void closingTheLastWindowClearsTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
     void updatesToAllWindowsLeaveTheActiveWindow_data();
     void updatesToAllWindowsLeaveTheActiveWindow();
@@ -659,6 +660,20 @@ void ViewCommandsTest::onlyTheActiveWindowWritesTheStatusPane()
     edit->setFocus();
     QTest::keyClicks(edit, "z");
     QVERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(frame_->GetMessageText()));
+}
+
+void ViewCommandsTest::closingTheLastWindowClearsTheStatusPane()
+{
+    open(writeDatabase(files_.filePath("first.tvx"), {"A"}, numberedRows(2, 1)));
+    CTavirView *second = open(writeDatabase(files_.filePath("second.tvx"), {"A"}, numberedRows(3, 1)));
+    second->runCommand(cmd::LastRecord);
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 3 von 3"));
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QTRY_VERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 2"), qPrintable(frame_->GetMessageText()));
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QTRY_COMPARE(frame_->GetMessageText(), LoadQString(57345));
 }
 
 void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
