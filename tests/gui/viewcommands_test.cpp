@@ -116,6 +116,7 @@ private slots:
     void updatesToAllWindowsLeaveTheActiveWindow_data();
     void updatesToAllWindowsLeaveTheActiveWindow();
     void clickOnTheBackgroundKeepsTheFocus();
+    void newWindowOpensLargeEnoughForTheForm();
     void initialUpdateRegistersTheWindow();
     void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
@@ -737,6 +738,20 @@ void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
     QCOMPARE(QApplication::focusWidget(), edit);
     QTest::keyClicks(QApplication::focusWidget(), "Z");
     QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 2), QString("r1f2Z"));
+}
+
+void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("size.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    v->GetParentFrame()->showNormal();
+    CTavirView *w = newWindow(v);
+    QVERIFY(w);
+    QTest::qWait(1);
+    const QSize area = frame_->MdiArea()->viewport()->size();
+    QVERIFY(!w->GetParentFrame()->isMaximized());
+    QCOMPARE(w->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+    QVERIFY(w->form()->tall());
+    QVERIFY(w->form()->editBox(1)->isVisible());
 }
 
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
