@@ -2,8 +2,9 @@
 // menu commands. Groups: inserting and deleting (with the question and its
 // answers, at the ends, at the record limit), the clipboard (copy, cut, paste,
 // long lines, Ctrl+C in an edit box), marks, insert from file, the enable rules,
-// the context menu and the view switch, and two windows on one database staying
-// consistent. The last case is a whole session: type, mark, delete, save, reopen.
+// the context menu and the view switch, two windows on one database staying
+// consistent, and the window itself (focus, status pane, size when it opens).
+// The last case is a whole session: type, mark, delete, save, reopen.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
