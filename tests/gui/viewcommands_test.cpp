@@ -78,6 +78,18 @@ QString valueAt(const PersonList &db, int record, int field)
     return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
 }
 
+// The application with the save dialog answered by the test.
+class TestApp : public CWinApp {
+public:
+    std::optional<QString> DoPromptSaveName(const QString &, int &) override
+    {
+        ++savePrompts;
+        return savePath;
+    }
+    std::optional<QString> savePath;
+    int savePrompts = 0;
+};
+
 }  // namespace
 
 class ViewCommandsTest : public QObject {
@@ -131,7 +143,7 @@ private:
 
     QTemporaryDir config_;
     QTemporaryDir files_;
-    CWinApp *app_ = nullptr;
+    TestApp *app_ = nullptr;
     CMainFrame *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
     QList<Message> messages_;
@@ -152,7 +164,7 @@ void ViewCommandsTest::init()
         messages_.push_back({text, type});
         return answer_;
     });
-    app_ = new CWinApp;
+    app_ = new TestApp;
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
@@ -838,16 +850,27 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     QCOMPARE(db.GetMarkedCount(), 3);
     QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(db.GetRecordCount(), 7);
-    QVERIFY(v->GetDocument()->OnSaveDocument(ToPath(path)));
+    // F2 in an edit box saves; the new database asks for its name.
+    app_->savePath = path;
+    v->form()->editBox(1)->setFocus();
+    press(Qt::Key_F2);
+    QCOMPARE(app_->savePrompts, 1);
+    QVERIFY(!v->GetDocument()->IsModified());
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QVERIFY(frame_->MdiArea()->subWindowList().isEmpty());
 
-    CTavirDoc reread;
-    QVERIFY(reread.OnOpenDocument(ToPath(path)));
-    const PersonList &back = reread.Database();
-    QCOMPARE(back.GetRecordCount(), 7);
+    CTavirView *back = open(path);
+    QVERIFY(back);
+    const PersonList &reread = back->GetDocument()->Database();
+    QCOMPARE(reread.GetRecordCount(), 7);
     for (int r = 1; r <= 7; ++r) {
-        QCOMPARE(valueAt(back, r, 1), QString("Name%1").arg(8 - r));
-        QCOMPARE(valueAt(back, r, 2), QString("Ort%1").arg(8 - r));
+        QCOMPARE(valueAt(reread, r, 1), QString("Name%1").arg(8 - r));
+        QCOMPARE(valueAt(reread, r, 2), QString("Ort%1").arg(8 - r));
     }
+    QCOMPARE(back->form()->editBox(0)->text(), QString("Name7"));
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 1 von 7, "));
+    QVERIFY(!back->form()->markBox()->isChecked());
 }
 
 QTEST_MAIN(ViewCommandsTest)
