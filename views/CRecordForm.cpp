@@ -253,9 +253,17 @@ void CRecordForm::initialise()
     if (f >= rows)
         scrollFields(FieldScroll::ThumbTrack, f - rows);
     if (f > 0)
-        focusField(f);
+        moveFocusTo(f);
     QWidget::update();
     updating_ = false;
+}
+
+void CRecordForm::moveFocusTo(int field)
+{
+    if (host_.isCurrentWindow())
+        focusField(field);
+    else
+        host_.focusOnActivation(field);
 }
 
 bool CRecordForm::focusField(int field, bool selectAll)
@@ -477,7 +485,18 @@ void CRecordForm::commitFrom(QWidget *source)
         return;
     const int field = firstVisibleField_ + row;
     c.currentField = field + 1;
-    const std::string text = Utf8ToAnsi(edits_[row]->text().toStdString());
+    QLineEdit *edit = edits_[row];
+    const std::string text = Utf8ToAnsi(edit->text().toStdString());
+    // A character that the database cannot hold is stored as '?': the box shows
+    // what is stored, with the cursor where it was.
+    if (const QString stored = fromAnsi(text); stored != edit->text()) {
+        const int cursor = edit->cursorPosition();
+        const bool wasUpdating = updating_;
+        updating_ = true;
+        edit->setText(stored);
+        edit->setCursorPosition(std::min(cursor, static_cast<int>(stored.size())));
+        updating_ = wasUpdating;
+    }
     if (text == record_->Value(field))
         return;
     record_->SetValue(field, text);
@@ -510,8 +529,12 @@ void CRecordForm::update(DocumentObserver *sender, long, long hint)
     if (hint == HINT_FIELDS_CHANGED) {
         firstVisibleField_ = 0;
         layout();
-        if (rowCount_ > 0 && edits_[0] && edits_[0]->isEnabled())
-            edits_[0]->setFocus(Qt::OtherFocusReason);
+        if (rowCount_ > 0 && edits_[0] && edits_[0]->isEnabled()) {
+            if (host_.isCurrentWindow())
+                edits_[0]->setFocus(Qt::OtherFocusReason);
+            else
+                host_.focusOnActivation(1);
+        }
         return;
     }
     const ViewCursor &c = host_.cursor();
@@ -522,7 +545,7 @@ void CRecordForm::update(DocumentObserver *sender, long, long hint)
         scrollFields(FieldScroll::ThumbTrack, c.currentField - rows);
     refreshRecord();
     if (c.currentField > 0 && sender && sender == host_.self())
-        focusField(c.currentField);
+        moveFocusTo(c.currentField);
 }
 
 // --- keyboard -----------------------------------------------------------------------

@@ -71,6 +71,9 @@ public:
     // with all its text selected or with the cursor where it was; returns whether
     // it did.
     bool focusField(int field, bool selectAll = true);
+    // focusField in the window the user works in; another window keeps the field
+    // for when it is activated.
+    void moveFocusTo(int field);
 
     // State and controls, for the view and for tests.
     int firstVisibleField() const { return firstVisibleField_; }

@@ -9,9 +9,11 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
@@ -37,6 +39,12 @@ constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord
                                            cmd::LastRecord,  cmd::LineUp,         cmd::LineDown,
                                            cmd::PageUp,      cmd::PageDown,       cmd::EnterKey,
                                            cmd::PlusKey};
+
+// The status pane's text while no window shows a record.
+constexpr unsigned IdleMessageId = 57345;
+
+// The database windows that exist.
+int openViews = 0;
 
 struct Accelerator {
     QKeyCombination keys;
@@ -75,6 +83,16 @@ private:
     DocumentUi &target_;
 };
 
+// Text from other programs on this system ends its lines with LF alone (or CR
+// alone): each line still goes to a field of its own, as with CR LF text.
+QString withWindowsLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
 QString formatCounts(unsigned id, int first, int second)
 {
     QString text = LoadQString(id);
@@ -87,6 +105,7 @@ QString formatCounts(unsigned id, int first, int second)
 
 CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
 {
+    ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
     isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
@@ -98,7 +117,20 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
 
 CTavirView::~CTavirView()
 {
+    // The focus still moves while the window's widgets go away: this object must
+    // not hear of it once its members are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     presentation_.reset();
+    // The last database window leaves the status pane to the idle text instead of
+    // a record that is no longer shown. Done from the event loop, when the frame
+    // is still there and no new window has been opened in between.
+    if (--openViews == 0) {
+        if (CMDIFrameWnd *frame = GetMainFrame())
+            QTimer::singleShot(0, frame, [] {
+                if (openViews == 0)
+                    SetStatusText(LoadQString(IdleMessageId));
+            });
+    }
     delete findNextBox_;
     delete replaceNextBox_;
 }
@@ -307,7 +339,8 @@ void CTavirView::paste()
     if (!mime || !mime->hasText())
         return;
     const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
-    const AddResult added = RecordFromClipboardText(store(), ToAnsi(mime->text()), cursor_.currentPosition);
+    const AddResult added =
+        RecordFromClipboardText(store(), ToAnsi(withWindowsLineEnds(mime->text())), cursor_.currentPosition);
     if (!added.pos)
         return;
     cursor_.currentPosition = added.pos;
@@ -405,6 +438,7 @@ void CTavirView::OnInitialUpdate()
     else
         cursor_ = {};
     presentation_->initialise();
+    initialised_ = true;
     // The form put the focus into the current field's box; the window keeps it
     // there when it becomes active.
     if (form() && cursor_.currentField > 0)
@@ -504,6 +538,33 @@ bool CTavirView::inContextHelpMode() const
     return frame && frame->InHelpMode();
 }
 
+bool CTavirView::isCurrentWindow() const
+{
+    // A window being created is activated right after its initial update.
+    if (!initialised_)
+        return true;
+    CMDIFrameWnd *frame = GetMainFrame();
+    CView *active = frame ? frame->GetActiveView() : nullptr;
+    return !active || active == this;
+}
+
+void CTavirView::focusOnActivation(int field)
+{
+    savedFocus_ = nullptr;
+    savedField_ = field;
+}
+
+QSize CTavirView::sizeHint() const
+{
+    if (CMDIFrameWnd *frame = GetMainFrame(); frame && frame->MdiArea()) {
+        const QSize area = frame->MdiArea()->viewport()->size();
+        if (!area.isEmpty())
+            return {area.width() * 3 / 4, area.height() * 3 / 4};
+    }
+    const QFontMetrics fm(formFont());
+    return {60 * fm.averageCharWidth(), 20 * fm.height()};
+}
+
 // --- window events --------------------------------------------------------------
 
 void CTavirView::resizeEvent(QResizeEvent *event)
@@ -524,6 +585,12 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (now && isAncestorOf(now)) {
+        innerFocus_ = now;
+        return;
+    }
+    if (now != this)
+        innerFocus_ = nullptr;
     if (!old || !isAncestorOf(old) || (now && isAncestorOf(now)))
         return;
     savedFocus_ = old;
@@ -572,6 +639,13 @@ void CTavirView::OnActivateView(bool activate, CView *activateView, CView *deact
 
 void CTavirView::focusInEvent(QFocusEvent *event)
 {
+    // A click on the window's background keeps the focus in the control that
+    // had it, so that typing goes on there.
+    if (event->reason() == Qt::MouseFocusReason && innerFocus_ && innerFocus_->isVisible() &&
+        innerFocus_->isEnabled()) {
+        innerFocus_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (restoreFocus())
         return;
     CView::focusInEvent(event);

@@ -39,6 +39,8 @@ public:
     QFont gridFont() const override;
     bool threeD() const override;
     bool inContextHelpMode() const override;
+    bool isCurrentWindow() const override;
+    void focusOnActivation(int field) override;
 
     // The window's state.
     int currentRecord() const { return cursor_.currentRecord; }
@@ -59,6 +61,10 @@ public:
     void deleteMarked();
     void insertFromFile();
     void switchPresentation();
+
+    // A window that opens without being maximized takes three quarters of the
+    // main window's work area.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -84,7 +90,11 @@ private:
     std::unique_ptr<RecordPresentation> presentation_;
     bool isListMode_ = false;
     bool paintedOnce_ = false;
+    bool initialised_ = false;  // the first initial update is done
     QPointer<QWidget> savedFocus_;
+    // The control inside the window that has (or last had, until the focus left
+    // the window) the focus.
+    QPointer<QWidget> innerFocus_;
     // The field whose edit box had the focus when the focus left the window: the
     // box itself may be gone when the window was too small in between.
     int savedField_ = 0;

@@ -50,6 +50,13 @@ public:
     virtual bool threeD() const = 0;
     // The program waits for a click to show help on it: keys go their default way.
     virtual bool inContextHelpMode() const { return false; }
+    // Whether this is the database window the user works in. Only that window
+    // takes the keyboard focus: giving it to another window's control would
+    // activate that window behind the user's back.
+    virtual bool isCurrentWindow() const { return true; }
+    // The 1-based field whose edit box gets the focus when this (inactive) window
+    // is activated again.
+    virtual void focusOnActivation(int /*field*/) {}
 };
 
 class RecordPresentation {

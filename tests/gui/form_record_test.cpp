@@ -148,6 +148,7 @@ private slots:
     void buttonClicksAndKeysMoveTheRecord();
     void statusLineNamesRecordAndCount();
     void typingStoresEachKeystroke();
+    void boxShowsWhatTheDatabaseCanHold();
     void otherFormShowsTypedValueAtOnce();
     void markBoxTogglesMarkOnly();
     void scrollBarAppearsWithMoreFieldsThanRows();
@@ -262,6 +263,23 @@ void FormRecordTest::typingStoresEachKeystroke()
     // The typing window is not told about its own change.
     QVERIFY(host->hints.isEmpty());
     SetTimeSourceForTesting({});
+}
+
+// A letter outside the database's character set is stored as '?', and the box
+// shows the stored text instead of a value that no file will hold.
+void FormRecordTest::boxShowsWhatTheDatabaseCanHold()
+{
+    auto doc = makeDoc(2, 1);
+    auto host = openForm(*doc, 30);
+    QLineEdit *edit = host->form->editBox(0);
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, QString::fromUtf8("Łódź"));
+    QCOMPARE(doc->Database().GetAt(doc->Database().GetHeadPosition()).GetValue(0), std::string("?\xF3" "d?"));
+    QCOMPARE(edit->text(), QString::fromUtf8("?ód?"));
+    QCOMPARE(edit->cursorPosition(), 4);
+    typeText(edit, "x");
+    QCOMPARE(edit->text(), QString::fromUtf8("?ód?x"));
 }
 
 void FormRecordTest::otherFormShowsTypedValueAtOnce()

@@ -2,8 +2,9 @@
 // menu commands. Groups: inserting and deleting (with the question and its
 // answers, at the ends, at the record limit), the clipboard (copy, cut, paste,
 // long lines, Ctrl+C in an edit box), marks, insert from file, the enable rules,
-// the context menu and the view switch, and two windows on one database staying
-// consistent. The last case is a whole session: type, mark, delete, save, reopen.
+// the context menu and the view switch, two windows on one database staying
+// consistent, and the window itself (focus, status pane, size when it opens).
+// The last case is a whole session: type, mark, delete, save, reopen.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -77,6 +78,18 @@ QString valueAt(const PersonList &db, int record, int field)
     return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
 }
 
+// The application with the save dialog answered by the test.
+class TestApp : public CWinApp {
+public:
+    std::optional<QString> DoPromptSaveName(const QString &, int &) override
+    {
+        ++savePrompts;
+        return savePath;
+    }
+    std::optional<QString> savePath;
+    int savePrompts = 0;
+};
+
 }  // namespace
 
 class ViewCommandsTest : public QObject {
@@ -96,6 +109,8 @@ private slots:
     void copyThenPasteIntoAnotherDatabase();
     void ctrlCInAnEditBoxCopiesTheRecord();
     void pasteCutsLongLinesAndFillsMissingFields();
+    void pasteSplitsLinesOfEveryEnding_data();
+    void pasteSplitsLinesOfEveryEnding();
     void pasteInEmptyDatabaseAppendsRecordOne();
     void fullDatabaseRefusesInsertAndPaste_data();
     void fullDatabaseRefusesInsertAndPaste();
@@ -109,7 +124,12 @@ private slots:
     void switchViewKeepsTheCurrentRecord();
     void otherWindowFollowsDeletion();
     void onlyTheActiveWindowWritesTheStatusPane();
+    void closingTheLastWindowClearsTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
+    void updatesToAllWindowsLeaveTheActiveWindow_data();
+    void updatesToAllWindowsLeaveTheActiveWindow();
+    void clickOnTheBackgroundKeepsTheFocus();
+    void newWindowOpensLargeEnoughForTheForm();
     void initialUpdateRegistersTheWindow();
     void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
@@ -123,7 +143,7 @@ private:
 
     QTemporaryDir config_;
     QTemporaryDir files_;
-    CWinApp *app_ = nullptr;
+    TestApp *app_ = nullptr;
     CMainFrame *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
     QList<Message> messages_;
@@ -144,7 +164,7 @@ void ViewCommandsTest::init()
         messages_.push_back({text, type});
         return answer_;
     });
-    app_ = new CWinApp;
+    app_ = new TestApp;
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
@@ -374,6 +394,27 @@ void ViewCommandsTest::pasteCutsLongLinesAndFillsMissingFields()
     QCOMPARE(v->form()->editBox(0)->text().size(), MaxValueLength);
 }
 
+void ViewCommandsTest::pasteSplitsLinesOfEveryEnding_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("CR LF") << "Meier\r\nHans\r\n";
+    QTest::newRow("LF alone, as other programs here write") << "Meier\nHans\n";
+    QTest::newRow("CR alone") << "Meier\rHans";
+}
+
+void ViewCommandsTest::pasteSplitsLinesOfEveryEnding()
+{
+    QFETCH(QString, clipboard);
+    CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
+    QGuiApplication::clipboard()->setText(clipboard);
+    frame_->SendCommand(cmd::EditPaste);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetRecordCount(), 1);
+    QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
+    QCOMPARE(valueAt(db, 1, 2), QString("Hans"));
+    QCOMPARE(valueAt(db, 1, 3), QString());
+}
+
 void ViewCommandsTest::pasteInEmptyDatabaseAppendsRecordOne()
 {
     CTavirView *v = open(writeDatabase(files_.filePath("pe.tvx"), {"A"}, {}));
@@ -570,6 +611,7 @@ void ViewCommandsTest::contextMenuOpensAtTheClick()
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), form->mapToGlobal(at));
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
     QStringList texts;
     for (QAction *a : menu->actions())
         texts << a->text();
@@ -634,6 +676,20 @@ void ViewCommandsTest::onlyTheActiveWindowWritesTheStatusPane()
     QVERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(frame_->GetMessageText()));
 }
 
+void ViewCommandsTest::closingTheLastWindowClearsTheStatusPane()
+{
+    open(writeDatabase(files_.filePath("first.tvx"), {"A"}, numberedRows(2, 1)));
+    CTavirView *second = open(writeDatabase(files_.filePath("second.tvx"), {"A"}, numberedRows(3, 1)));
+    second->runCommand(cmd::LastRecord);
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 3 von 3"));
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QTRY_VERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 2"), qPrintable(frame_->GetMessageText()));
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QTRY_COMPARE(frame_->GetMessageText(), LoadQString(57345));
+}
+
 void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
 {
     CTavirView *v = open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
@@ -651,6 +707,64 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     // Coming back does not select the text: typing goes on after it.
     QTest::keyClicks(v->form()->editBox(2), "X");
     QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("r1f3X"));
+}
+
+// A change announced to every window (new fields, a repeated initial update)
+// moves the focus into the first row of the window the user works in; the other
+// window keeps that row for when it is activated, and does not pull the focus
+// (and with it the activation) over to itself.
+void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow_data()
+{
+    QTest::addColumn<int>("hint");
+    QTest::newRow("fields changed") << int(HINT_FIELDS_CHANGED);
+    QTest::newRow("initial update again") << int(HINT_REINITIALIZE);
+}
+
+void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow()
+{
+    QFETCH(int, hint);
+    CTavirView *v = open(writeDatabase(files_.filePath("both.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
+    CTavirView *w = newWindow(v);
+    QVERIFY(w);
+    frame_->SendCommand(cmd::WindowTile);
+    for (CTavirView *view : {w, v}) {
+        activate(view);
+        view->form()->editBox(2)->setFocus();
+    }
+    QCOMPARE(frame_->GetActiveView(), v);
+    v->GetDocument()->UpdateAllViews(nullptr, 0, hint);
+    QTest::qWait(1);
+    QCOMPARE(frame_->GetActiveView(), v);
+    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
+    activate(w);
+    QCOMPARE(QApplication::focusWidget(), w->form()->editBox(0));
+}
+
+void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("click.tvx"), {"A", "B", "C"}, numberedRows(1, 3)));
+    QLineEdit *edit = v->form()->editBox(1);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::mouseClick(v->form(), Qt::LeftButton, {}, QPoint(3, v->form()->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(QApplication::focusWidget(), "Z");
+    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 2), QString("r1f2Z"));
+}
+
+void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("size.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    v->GetParentFrame()->showNormal();
+    CTavirView *w = newWindow(v);
+    QVERIFY(w);
+    QTest::qWait(1);
+    const QSize area = frame_->MdiArea()->viewport()->size();
+    QVERIFY(!w->GetParentFrame()->isMaximized());
+    QCOMPARE(w->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+    QVERIFY(w->form()->tall());
+    QVERIFY(w->form()->editBox(1)->isVisible());
 }
 
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
@@ -710,7 +824,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     QCOMPARE(v->form()->label(1)->text(), QString("&Ort"));
     v->setFocus();
     for (int i = 1; i <= 10; ++i) {
-        // Append: go to the last record, insert before it... the first goes into the empty database.
+        // Ctrl+I inserts before the current record (the first into the empty database).
         press(Qt::Key_I, Qt::ControlModifier);
         QLineEdit *name = v->form()->editBox(0);
         QCOMPARE(QApplication::focusWidget(), name);
@@ -736,16 +850,27 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     QCOMPARE(db.GetMarkedCount(), 3);
     QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(db.GetRecordCount(), 7);
-    QVERIFY(v->GetDocument()->OnSaveDocument(ToPath(path)));
+    // F2 in an edit box saves; the new database asks for its name.
+    app_->savePath = path;
+    v->form()->editBox(1)->setFocus();
+    press(Qt::Key_F2);
+    QCOMPARE(app_->savePrompts, 1);
+    QVERIFY(!v->GetDocument()->IsModified());
+    frame_->SendCommand(cmd::FileClose);
+    QTest::qWait(1);
+    QVERIFY(frame_->MdiArea()->subWindowList().isEmpty());
 
-    CTavirDoc reread;
-    QVERIFY(reread.OnOpenDocument(ToPath(path)));
-    const PersonList &back = reread.Database();
-    QCOMPARE(back.GetRecordCount(), 7);
+    CTavirView *back = open(path);
+    QVERIFY(back);
+    const PersonList &reread = back->GetDocument()->Database();
+    QCOMPARE(reread.GetRecordCount(), 7);
     for (int r = 1; r <= 7; ++r) {
-        QCOMPARE(valueAt(back, r, 1), QString("Name%1").arg(8 - r));
-        QCOMPARE(valueAt(back, r, 2), QString("Ort%1").arg(8 - r));
+        QCOMPARE(valueAt(reread, r, 1), QString("Name%1").arg(8 - r));
+        QCOMPARE(valueAt(reread, r, 2), QString("Ort%1").arg(8 - r));
     }
+    QCOMPARE(back->form()->editBox(0)->text(), QString("Name7"));
+    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 1 von 7, "));
+    QVERIFY(!back->form()->markBox()->isChecked());
 }
 
 QTEST_MAIN(ViewCommandsTest)
