@@ -28,6 +28,7 @@
 #include "store/recordOps.h"
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
+#include "views/clipboardText.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -201,8 +202,7 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditCopy, hasRecord);
     OnUpdateCommand(cmd::DeleteMarked, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
     OnUpdateCommand(cmd::EditPaste, [this](CCmdUI &ui) {
-        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-        ui.Enable(mime && mime->hasText() && store().GetFieldCount() > 0);
+        ui.Enable(store().GetFieldCount() > 0 && ClipboardHasText());
     });
     auto canMarkAll = [this](CCmdUI &ui) {
         const int count = store().GetRecordCount();
