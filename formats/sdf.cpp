@@ -87,16 +87,31 @@ public:
         }
     }
 
-    // The number of bytes at the start of p[0..n) that are not special.
-    size_t ordinaryRun(const unsigned char *p, size_t n) const
+    // The number of bytes at the start of p[0..n) that are not special. The
+    // first room of them are stored at out, converted by t; out must have room
+    // for 16 bytes more (the bytes stored beyond the count are of no meaning).
+    size_t copyOrdinary(const unsigned char *p, size_t n, unsigned char *out, size_t room, const ByteTable &t) const
     {
         size_t k = 0;
-        // Sixteen bytes at a time compared with every special byte at once.
+        // Sixteen bytes at a time compared with every special byte at once, and
+        // stored with their high-bit bytes looked up.
         while (k + 16 <= n) {
             Vec16 v;
             std::memcpy(&v, p + k, 16);
             Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) |
                         (v == splat_[4]) | (v == splat_[5]);
+            if (k < room) {
+                std::memcpy(out + k, &v, 16);
+                uint64_t high[2];
+                std::memcpy(high, &v, 16);
+                high[0] &= 0x8080808080808080ull;
+                high[1] &= 0x8080808080808080ull;
+                for (int h = 0; h < 2; ++h)
+                    for (uint64_t m = high[h]; m != 0; m &= m - 1) {
+                        const size_t at = k + 8 * static_cast<size_t>(h) + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+                        out[at] = t[p[at]];
+                    }
+            }
             uint64_t half[2];
             std::memcpy(half, &hit, 16);
             // A hit is a byte of 0xFF: the first one's place is its lowest set bit / 8.
@@ -106,8 +121,9 @@ public:
                 return k + 8 + static_cast<size_t>(__builtin_ctzll(half[1])) / 8;
             k += 16;
         }
-        while (k < n && !special_[p[k]])
-            ++k;
+        for (; k < n && !special_[p[k]]; ++k)
+            if (k < room)
+                out[k] = t[p[k]];
         return k;
     }
 
@@ -158,8 +174,11 @@ private:
             ends_[filled_++] = static_cast<uint16_t>(size_);
     }
 
-    // MaxFields kept values of at most MaxValueBytes, and the one being built.
-    std::array<unsigned char, (MaxFields + 1) * (sdf::MaxValueBytes + 2)> data_;
+    // MaxFields kept values of at most MaxValueBytes, and the one being built
+    // with the 16 bytes that copyOrdinary may store beyond it.
+    static constexpr size_t kCapacity = (MaxFields + 1) * (sdf::MaxValueBytes + 2);
+    static_assert(kCapacity >= MaxFields * sdf::MaxValueBytes + sdf::MaxValueBytes + 16);
+    std::array<unsigned char, kCapacity> data_;
     size_t size_ = 0;
     std::array<uint16_t, MaxFields> ends_{};
     int filled_ = 0;
@@ -216,13 +235,10 @@ value:
     for (;;) {
         size_t avail = 0;
         const unsigned char *run = src.window(avail);
-        size_t k = specials.ordinaryRun(run, avail);
-        if (k > 0) {
-            const size_t take = std::min(k, static_cast<size_t>(sdf::MaxValueBytes - len));
-            toAnsi.convert(run, take, reinterpret_cast<char *>(buf + len));
-            len += static_cast<int>(take);
-            src.advance(k);
-        }
+        const size_t room = static_cast<size_t>(sdf::MaxValueBytes - len);
+        const size_t k = specials.copyOrdinary(run, avail, buf + len, room, toAnsi);
+        len += static_cast<int>(std::min(k, room));
+        src.advance(k);
         c = src.next();
         if (c == kTab && len <= sdf::TabRoom)
             for (int k = 0; k < sdf::TabSpaces; ++k)

@@ -115,6 +115,35 @@ TEST(SdfRead, ByteRules)
     }
 }
 
+// Values are scanned and converted sixteen bytes at a time: a high-bit byte or
+// a delimiter at every place of a value of every length up to five blocks must
+// come out as the byte-by-byte rules give it.
+TEST(SdfRead, LongValuesKeepEveryByte)
+{
+    for (size_t length = 1; length <= 80; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string oem(length, 'a');
+            for (size_t k = 3; k < length; k += 7)
+                oem[k] = '\x81';  // ü
+            oem[at] = '\x94';      // ö
+            std::string expected = oem;
+            OemToAnsi(expected, OemCodePage::Cp850);
+            PersonList plain;
+            ASSERT_TRUE(read(oem + ",z\r\n", plain));
+            EXPECT_EQ(rows(plain), (Rows{{expected, "z"}})) << "length " << length << " at " << at;
+
+            // A doubled data delimiter at the same place of a quoted value.
+            std::string quoted = oem;
+            quoted.replace(at, 1, "\"\"");
+            std::string withQuote = expected;
+            withQuote[at] = '"';
+            PersonList q;
+            ASSERT_TRUE(read("\"" + quoted + "\",z\r\n", q));
+            EXPECT_EQ(rows(q), (Rows{{withQuote, "z"}})) << "quoted, length " << length << " at " << at;
+        }
+    }
+}
+
 TEST(SdfRead, ValueLimitCountsEmptyQuotedValues)
 {
     struct Case {
