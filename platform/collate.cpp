@@ -9,6 +9,10 @@
 
 #include "platform/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavir {
 namespace {
 
@@ -239,9 +243,29 @@ void AppendCollationText(std::string_view ansi, std::u16string &out)
 
 void ConvertForCollation(std::string_view ansi, char16_t *out)
 {
+    // Every byte but 0x80 to 0x9F is its own code point (ASCII and Latin-1).
     const auto &units = unitTable();
-    for (unsigned char c : ansi)
-        *out++ = c < 0x80 ? c : units[c];
+    const auto *in = reinterpret_cast<const unsigned char *>(ansi.data());
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, widened to units; a block holding a byte of
+    // 0x80 to 0x9F goes through the table.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i highBits = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; i + 16 <= ansi.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, highBits), c1)) != 0) {
+            for (size_t k = i; k < i + 16; ++k)
+                out[k] = units[in[k]];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < ansi.size(); ++i)
+        out[i] = units[in[i]];
 }
 
 int CollateUtf16(std::u16string_view a, std::u16string_view b)

@@ -70,6 +70,26 @@ TEST(Collate, ConvertedTextsCompareLikeTheOriginals)
     EXPECT_EQ(sorted.front(), "");
 }
 
+TEST(Collate, ConversionGivesEachBytesCodePoint)
+{
+    // Every byte value, in blocks with and without bytes of 0x80 to 0x9F and in
+    // a tail shorter than a block, at every alignment.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string texts[] = {all, all.substr(0xA0) + all.substr(0, 0x80), all.substr(0x75, 40)};
+    for (const std::string &text : texts)
+        for (size_t from = 0; from < 17 && from <= text.size(); ++from) {
+            const std::string part = text.substr(from);
+            std::u16string converted;
+            AppendCollationText(part, converted);
+            ASSERT_EQ(converted.size(), part.size());
+            for (size_t i = 0; i < part.size(); ++i)
+                ASSERT_EQ(converted[i], static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(part[i]))))
+                    << "byte " << static_cast<int>(static_cast<unsigned char>(part[i])) << " at " << i;
+        }
+}
+
 namespace {
 
 int sign(int v)
