@@ -1,13 +1,15 @@
 #include "store/Person.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "store/limits.h"
 
 namespace tavir {
 
-Person::Person(int fieldCount)
-    : ends_(fieldCount, 0), changeTime_(CurrentTime())
+Person::Person(int fieldCount) : changeTime_(CurrentTime())
 {
+    SetValueCount(fieldCount);
 }
 
 std::unique_ptr<Person> Person::MakeEmpty()
@@ -37,7 +39,7 @@ void Person::replaceValue(int i, std::string_view text)
     const size_t oldLength = ends_[i] - begin;
     data_.replace(begin, oldLength, text);
     const int delta = static_cast<int>(text.size()) - static_cast<int>(oldLength);
-    for (size_t k = static_cast<size_t>(i); k < ends_.size(); ++k)
+    for (int k = i; k < count_; ++k)
         ends_[k] = static_cast<uint16_t>(ends_[k] + delta);
 }
 
@@ -54,44 +56,56 @@ void Person::SetValueKeepTime(int i, std::string_view text)
 
 void Person::SetValueCount(int n)
 {
-    const size_t count = static_cast<size_t>(n);
-    if (count < ends_.size()) {
-        data_.resize(count == 0 ? 0 : ends_[count - 1]);
-        ends_.resize(count);
-    } else {
-        ends_.resize(count, static_cast<uint16_t>(data_.size()));
-    }
+    if (n < 0 || n > MaxFields)
+        return;
+    if (n < count_)
+        data_.resize(n == 0 ? 0 : ends_[n - 1]);
+    else
+        std::fill(ends_ + count_, ends_ + n, static_cast<uint16_t>(data_.size()));
+    count_ = static_cast<uint8_t>(n);
 }
 
 void Person::InsertValue(int i, std::string_view text)
 {
+    if (count_ == MaxFields || i < 0 || i > count_)
+        return;
     const uint16_t begin = i == 0 ? 0 : ends_[i - 1];
-    ends_.insert(ends_.begin() + i, begin);
+    std::copy_backward(ends_ + i, ends_ + count_, ends_ + count_ + 1);
+    ends_[i] = begin;
+    ++count_;
     replaceValue(i, text);
 }
 
 void Person::RemoveValue(int i)
 {
+    if (i < 0 || i >= count_)
+        return;
     replaceValue(i, {});
-    ends_.erase(ends_.begin() + i);
+    std::copy(ends_ + i + 1, ends_ + count_, ends_ + i);
+    --count_;
 }
 
 void Person::AppendValue(std::string_view text)
 {
+    if (count_ == MaxFields)
+        return;
     data_.append(text);
-    ends_.push_back(static_cast<uint16_t>(data_.size()));
+    ends_[count_++] = static_cast<uint16_t>(data_.size());
 }
 
 void Person::SetPackedValues(std::string_view data, const uint16_t *ends, int count)
 {
+    count = std::clamp(count, 0, MaxFields);
     data_.assign(data);
-    ends_.assign(ends, ends + count);
+    std::copy(ends, ends + count, ends_);
+    count_ = static_cast<uint8_t>(count);
 }
 
 void Person::CopyFrom(const Person &other)
 {
     data_ = other.data_;
-    ends_ = other.ends_;
+    std::copy(other.ends_, other.ends_ + other.count_, ends_);
+    count_ = other.count_;
     changeTime_ = other.changeTime_;
     marked_ = 0;
     rowLines_ = 1;

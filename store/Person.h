@@ -2,13 +2,15 @@
 // One record: one Windows-1252 value per field, the time of its last change, a mark
 // and the height of its row in the list view (in text lines).
 //
-// The values are kept back to back in one buffer with their end offsets, so that a
-// record costs two allocations however many fields it has.
+// The values are kept back to back in one buffer, their end offsets inside the
+// record itself, so that a record costs two allocations however many fields it has
+// and a pass over the list reaches each value with one step from its record.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "store/limits.h"
 
 namespace tavir {
 
@@ -24,7 +26,7 @@ public:
     Person(const Person &) = delete;
     Person &operator=(const Person &) = delete;
 
-    int GetValueCount() const { return static_cast<int>(ends_.size()); }
+    int GetValueCount() const { return count_; }
     std::string GetValue(int i) const { return std::string(Value(i)); }
     // The value without a copy; valid until this record changes.
     std::string_view Value(int i) const
@@ -39,6 +41,7 @@ public:
     // The same without touching changeTime.
     void SetValueKeepTime(int i, std::string_view text);
 
+    // A record holds at most MaxFields values: calls that would make more do nothing.
     // The record holds exactly n values afterwards (dropped from the end, or empty ones added).
     void SetValueCount(int n);
     void InsertValue(int i, std::string_view text);
@@ -70,8 +73,9 @@ private:
     friend class PersonList;
     void replaceValue(int i, std::string_view text);
 
-    std::string data_;            // the values back to back
-    std::vector<uint16_t> ends_;  // end offset of each value in data_
+    std::string data_;                       // the values back to back
+    uint16_t ends_[MaxFields] = {};          // end offset of each value in data_
+    uint8_t count_ = 0;                      // values held
     int32_t changeTime_ = 0;
     uint16_t marked_ = 0;
     uint16_t rowLines_ = 1;
