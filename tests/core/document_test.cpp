@@ -26,19 +26,6 @@ using namespace tavir;
 
 namespace {
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::vector<std::string> filesIn(const std::string &dir)
 {
     std::vector<std::string> out;

@@ -12,17 +12,6 @@
 using namespace tavir;
 
 namespace {
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-void writeAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 }  // namespace
 
 TEST(Profile, LookupIgnoresCaseAndTrimsValues)

@@ -1,9 +1,11 @@
 #pragma once
-// Test helpers: a private temporary folder, removed afterwards, and an
-// environment variable set for one scope.
+// Test helpers: a private temporary folder, removed afterwards, an environment
+// variable set for one scope, and whole files read and written as bytes.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace tavir {
@@ -49,5 +51,18 @@ private:
     const char *name_;
     std::optional<std::string> old_;
 };
+
+inline std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 }  // namespace tavir

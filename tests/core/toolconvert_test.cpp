@@ -13,52 +13,11 @@
 
 #include "formats/CTavirDoc.h"
 #include "resources/strings/stringTable.h"
-#include "tests/core/testDir.h"
+#include "tests/core/toolRun.h"
 
 using namespace tavir;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs program with args (no shell), capturing stdout and stderr.
-ToolRun run(const char *program, const std::vector<std::string> &args, const TestDir &dir)
-{
-    const std::string outFile = dir.file(".stdout"), errFile = dir.file(".stderr");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program));
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(program, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(outFile), readAll(errFile)};
-}
-
-ToolRun tool(const std::vector<std::string> &args, const TestDir &dir)
-{
-    return run(TAVIR_TOOL_PATH, args, dir);
-}
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -130,12 +89,12 @@ TEST(ToolConvertTypes, ValuesSurviveEveryPairOfTypes)
             std::vector<std::string> first = {"convert", dir.file("fixture.tvx"), in};
             if (a.version1)
                 first.push_back("--version1");
-            ToolRun r1 = tool(first, dir);
+            ToolRun r1 = runTool(first, dir);
             ASSERT_EQ(r1.status, 0) << a.name << r1.err;
             std::vector<std::string> second = {"convert", in, out};
             if (b.version1)
                 second.push_back("--version1");
-            ToolRun r2 = tool(second, dir);
+            ToolRun r2 = runTool(second, dir);
             ASSERT_EQ(r2.status, 0) << a.name << " to " << b.name << r2.err;
             const Read back = readBack(out);
             EXPECT_EQ(back.rows, kValues) << a.name << " to " << b.name;
@@ -153,11 +112,11 @@ TEST(ToolConvertTypes, NamesFollowTheTargetType)
 {
     TestDir dir;
     writeFixture(dir.file("f.tvx"));
-    ASSERT_EQ(tool({"convert", dir.file("f.tvx"), dir.file("f.dbf")}, dir).status, 0);
+    ASSERT_EQ(runTool({"convert", dir.file("f.tvx"), dir.file("f.dbf")}, dir).status, 0);
     EXPECT_EQ(readBack(dir.file("f.dbf")).names, (std::vector<std::string>{"NAME", "STRA\xDF" "E", "NOTIZ", "DATUM"}));
-    ASSERT_EQ(tool({"convert", dir.file("f.dbf"), dir.file("f.sdf")}, dir).status, 0);
+    ASSERT_EQ(runTool({"convert", dir.file("f.dbf"), dir.file("f.sdf")}, dir).status, 0);
     EXPECT_EQ(readBack(dir.file("f.sdf")).names, (std::vector<std::string>{"1.", "2.", "3.", "4."}));
-    ASSERT_EQ(tool({"convert", dir.file("f.tvx"), dir.file("f.txt")}, dir).status, 0);
+    ASSERT_EQ(runTool({"convert", dir.file("f.tvx"), dir.file("f.txt")}, dir).status, 0);
     const std::string merge = readAll(dir.file("f.txt"));
     EXPECT_EQ(merge.substr(0, merge.find("\r\n")), "Name;Strasse;Notiz;Datum");
     EXPECT_EQ(std::count(merge.begin(), merge.end(), '\n'), 4);
@@ -179,11 +138,11 @@ TEST(ToolConvertTypes, CommonOptionsReachReadersAndWriters)
         char expected;
     } cases[] = {{"850", '\x9B'}, {"437", 'o'}};
     for (const auto &c : cases) {
-        ASSERT_EQ(tool({"convert", dir.file("o.tvx"), dir.file("o.sdf"), "--oem", c.oem}, dir).status, 0) << c.oem;
+        ASSERT_EQ(runTool({"convert", dir.file("o.tvx"), dir.file("o.sdf"), "--oem", c.oem}, dir).status, 0) << c.oem;
         EXPECT_EQ(readAll(dir.file("o.sdf")), std::string("\"") + c.expected + "\"\r\n") << c.oem;
     }
     std::ofstream(dir.file("d.sdf"), std::ios::binary) << "'a;b';c\r\n\x9B\r\n";
-    ToolRun r = tool({"dump", dir.file("d.sdf"), "--field-delimiter", "59", "--data-delimiter", "39", "--oem", "437"}, dir);
+    ToolRun r = runTool({"dump", dir.file("d.sdf"), "--field-delimiter", "59", "--data-delimiter", "39", "--oem", "437"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"values\": [\"a;b\", \"c\"]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"values\": [\"\xC2\xA2\", \"\"]"), std::string::npos) << r.out;  // ¢ in 437
@@ -205,7 +164,7 @@ TEST(ToolMerge, AppendsByLabelAndKeepsTheDestinationsFormat)
         }
         ASSERT_TRUE(src.SaveByType(dir.file("src.dbf"), 0));
     }
-    ToolRun r = tool({"merge", dir.file("dest.tvx"), dir.file("src.dbf"), dir.file("out.tvx")}, dir);
+    ToolRun r = runTool({"merge", dir.file("dest.tvx"), dir.file("src.dbf"), dir.file("out.tvx")}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "2\n");
     const Read out = readBack(dir.file("out.tvx"));
@@ -217,7 +176,7 @@ TEST(ToolMerge, AppendsByLabelAndKeepsTheDestinationsFormat)
 
     // No matching field: nothing inserted, OUT still written.
     std::ofstream(dir.file("other.sdf"), std::ios::binary) << "a,b\r\n";  // fields "1." and "2."
-    ToolRun none = tool({"merge", dir.file("dest.tvx"), dir.file("other.sdf"), dir.file("out.dbf")}, dir);
+    ToolRun none = runTool({"merge", dir.file("dest.tvx"), dir.file("other.sdf"), dir.file("out.dbf")}, dir);
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "0\n");
     EXPECT_EQ(readBack(dir.file("out.dbf")).rows, kValues);
@@ -248,7 +207,7 @@ TEST(ToolConvertErrors, FailuresLeaveOutputAsItWas)
         {"merge takes three files", {"merge", dir.file("good.tvx"), dir.file("good.tvx")}, 2, "", nullptr},
     };
     for (const auto &c : cases) {
-        ToolRun r = tool(c.args, dir);
+        ToolRun r = runTool(c.args, dir);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         ASSERT_GE(r.err.size(), c.errTail.size()) << c.name;
         EXPECT_EQ(r.err.substr(r.err.size() - c.errTail.size()), c.errTail) << c.name;
@@ -276,7 +235,7 @@ TEST(ToolConvertErrors, FullDiskKeepsThePreviousFile)
         ASSERT_TRUE(big.SaveByType(dir.file("big.tvx"), 0));
     }
     writeFixture(dir.file("small.tvx"));
-    ToolRun probe = run("unshare", {"-rm", "true"}, dir);
+    ToolRun probe = runProgram("unshare", {"-rm", "true"}, dir);
     if (probe.status != 0)
         GTEST_SKIP() << "no private mount namespace here: " << probe.err;
     std::filesystem::create_directory(dir.file("mnt"));
@@ -295,7 +254,7 @@ TEST(ToolConvertErrors, FullDiskKeepsThePreviousFile)
         {".sdf", "", "Datei konnte nicht gespeichert werden."},
     };
     for (const auto &c : cases) {
-        ToolRun r = run("unshare", {"-rm", "sh", "-c", script, "sh", dir.file("mnt"), dir.file("small.tvx"),
+        ToolRun r = runProgram("unshare", {"-rm", "sh", "-c", script, "sh", dir.file("mnt"), dir.file("small.tvx"),
                                     dir.file("big.tvx"), c.ext, TAVIR_TOOL_PATH, c.flag},
                         dir);
         EXPECT_EQ(r.status, 0) << c.ext << c.flag << r.err;

@@ -16,53 +16,11 @@
 
 #include "formats/byteio.h"
 #include "formats/nativeFile.h"
-#include "tests/core/testDir.h"
+#include "tests/core/toolRun.h"
 
 using namespace tavir;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-// Runs tavir-tool with args (no shell involved), capturing stdout and stderr.
-ToolRun runTool(const std::vector<std::string> &args, const TestDir &dir)
-{
-    std::string outFile = dir.file(".stdout"), errFile = dir.file(".stderr");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(TAVIR_TOOL_PATH));
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TAVIR_TOOL_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    auto slurp = [](const std::string &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
-}
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A small database with names, umlauts, an empty value, a quote and a backslash.
 void writeFixture(const std::string &path, bool version1)

@@ -14,50 +14,11 @@
 
 #include "formats/byteio.h"
 #include "formats/nativeFile.h"
-#include "tests/core/testDir.h"
+#include "tests/core/toolRun.h"
 
 using namespace tavir;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs tavir-tool with args (no shell), with extra environment variables set.
-ToolRun runTool(const std::vector<std::string> &args, const TestDir &dir,
-                const std::vector<std::pair<std::string, std::string>> &env = {})
-{
-    std::string outFile = dir.file(".stdout"), errFile = dir.file(".stderr");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        for (const auto &[name, value] : env)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(TAVIR_TOOL_PATH));
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TAVIR_TOOL_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(outFile), readAll(errFile)};
-}
 
 // Eight records of a name and a town (Windows-1252).
 void writeFixture(const std::string &path)

@@ -1,0 +1,53 @@
+#pragma once
+// Runs a program (no shell involved) with its output captured, for the tests of
+// tavir-tool's commands.
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "tests/core/testDir.h"
+
+namespace tavir {
+
+struct ToolRun {
+    int status;  // the exit code; -1 when the program did not exit normally
+    std::string out, err;
+};
+
+// Runs program (looked up in PATH unless it holds a slash) with args, with extra
+// environment variables set; stdout and stderr go through files in dir.
+inline ToolRun runProgram(const char *program, const std::vector<std::string> &args, const TestDir &dir,
+                          const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    const std::string outFile = dir.file(".stdout"), errFile = dir.file(".stderr");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        for (const auto &[name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program));
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(program, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(outFile), readAll(errFile)};
+}
+
+inline ToolRun runTool(const std::vector<std::string> &args, const TestDir &dir,
+                       const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    return runProgram(TAVIR_TOOL_PATH, args, dir, env);
+}
+
+}  // namespace tavir
