@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "formats/PrintSettings.h"
@@ -90,6 +92,33 @@ long PeakRssKiB()
         std::getline(status, key);
     }
     return -1;
+}
+
+void ReadWholeFile(const std::string &path, std::vector<char> &buf)
+{
+    int fd = ::open(path.c_str(), O_RDONLY);
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    ::lseek(fd, 0, SEEK_SET);
+    buf.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    size_t got = 0;
+    while (got < buf.size()) {
+        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+bool CopyWithCp(const std::string &from, const std::string &to)
+{
+    pid_t pid;
+    const char *argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+        return false;
+    int status;
+    ::waitpid(pid, &status, 0);
+    return true;
 }
 
 }  // namespace tavir::bench

@@ -60,18 +60,7 @@ void readFloor(benchmark::State &state)
     const std::string &path = files().pick(static_cast<int>(state.range(0)));
     std::vector<char> buf;
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        ::lseek(fd, 0, SEEK_SET);
-        buf.resize(static_cast<size_t>(size));
-        size_t got = 0;
-        while (got < buf.size()) {
-            ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        ::close(fd);
+        bench::ReadWholeFile(path, buf);
         benchmark::DoNotOptimize(buf.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buf.size()));
@@ -80,16 +69,12 @@ void readFloor(benchmark::State &state)
 void cpFloor(benchmark::State &state)
 {
     const std::string &path = files().pick(static_cast<int>(state.range(0)));
-    std::string out = files().dir + "/out.tvx";
+    const std::string out = files().dir + "/out.tvx";
     for (auto _ : state) {
-        pid_t pid;
-        const char *argv[] = {"cp", path.c_str(), out.c_str(), nullptr};
-        if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char **>(argv), environ) != 0) {
+        if (!bench::CopyWithCp(path, out)) {
             state.SkipWithError("cp not found");
             return;
         }
-        int status;
-        ::waitpid(pid, &status, 0);
     }
 }
 

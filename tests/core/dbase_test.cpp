@@ -19,25 +19,6 @@ using namespace tavir;
 
 namespace {
 
-// A file in memory that ByteReader and ByteWriter can use.
-struct MemFile {
-    int fd = ::memfd_create("dbase-test", 0);
-    ~MemFile() { ::close(fd); }
-    explicit MemFile(const std::string &bytes = {})
-    {
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            ADD_FAILURE() << "write";
-        ::lseek(fd, 0, SEEK_SET);
-    }
-    std::string contents() const
-    {
-        std::string s(static_cast<size_t>(::lseek(fd, 0, SEEK_END)), '\0');
-        if (::pread(fd, s.data(), s.size(), 0) != static_cast<ssize_t>(s.size()))
-            ADD_FAILURE() << "pread";
-        return s;
-    }
-};
-
 struct Field {
     std::string name;
     char type;

@@ -13,29 +13,13 @@
 #include "formats/sdf.h"
 #include "platform/clock.h"
 
+#include "tests/core/testDir.h"
+
 using namespace tavir;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-struct MemFile {
-    int fd = ::memfd_create("sdf-test", 0);
-    ~MemFile() { ::close(fd); }
-    explicit MemFile(const std::string &bytes = {})
-    {
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            ADD_FAILURE() << "write";
-        ::lseek(fd, 0, SEEK_SET);
-    }
-    std::string contents() const
-    {
-        std::string s(static_cast<size_t>(::lseek(fd, 0, SEEK_END)), '\0');
-        if (::pread(fd, s.data(), s.size(), 0) != static_cast<ssize_t>(s.size()))
-            ADD_FAILURE() << "pread";
-        return s;
-    }
-};
 
 Rows rows(const PersonList &db)
 {

@@ -1,12 +1,15 @@
 #pragma once
 // Test helpers: a private temporary folder, removed afterwards, an environment
-// variable set for one scope, and whole files read and written as bytes.
+// variable set for one scope, files in memory, and whole files read and written
+// as bytes.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tavir {
 
@@ -50,6 +53,33 @@ public:
 private:
     const char *name_;
     std::optional<std::string> old_;
+};
+
+// A file in memory that the readers and writers can use through its descriptor.
+// Failures to fill it show up as the reader's own errors.
+struct MemFile {
+    int fd = ::memfd_create("tavir-test", 0);
+    explicit MemFile(const std::string &bytes = {})
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::lseek(fd, 0, SEEK_SET);
+    }
+    ~MemFile() { ::close(fd); }
+    MemFile(const MemFile &) = delete;
+    MemFile &operator=(const MemFile &) = delete;
+    std::string contents() const
+    {
+        std::string s(static_cast<size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+        const ssize_t n = ::pread(fd, s.data(), s.size(), 0);
+        s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return s;
+    }
 };
 
 inline std::string readAll(const std::string &path)
