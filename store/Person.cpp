@@ -1,11 +1,104 @@
 #include "store/Person.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/clock.h"
 #include "store/limits.h"
 
 namespace tavir {
+namespace {
+
+// Fixed-size slots carved from slabs of 512; freed slots are reused first. Slabs
+// are kept for the life of the process (a database that shrinks keeps its slots
+// for the next one). Under AddressSanitizer every record is a heap block of its
+// own, so that use after free stays visible.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+class RecordPool {
+public:
+    explicit RecordPool(size_t size) : slotSize_((size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1)) {}
+
+    void *allocate()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_)
+            grow();
+        Slot *s = free_;
+        free_ = s->next;
+        return s;
+    }
+    void release(void *p)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto *s = static_cast<Slot *>(p);
+        s->next = free_;
+        free_ = s;
+    }
+
+private:
+    struct Slot {
+        Slot *next;
+    };
+    static constexpr size_t SlotsPerSlab = 512;
+
+    void grow()
+    {
+        slabs_.push_back(std::make_unique<std::max_align_t[]>(SlotsPerSlab * slotSize_ / sizeof(std::max_align_t)));
+        char *base = reinterpret_cast<char *>(slabs_.back().get());
+        // Linked so that the slab is handed out from its start upwards.
+        for (size_t i = SlotsPerSlab; i-- > 0;) {
+            auto *s = reinterpret_cast<Slot *>(base + i * slotSize_);
+            s->next = free_;
+            free_ = s;
+        }
+    }
+
+    const size_t slotSize_;
+    std::mutex mutex_;
+    Slot *free_ = nullptr;
+    std::vector<std::unique_ptr<std::max_align_t[]>> slabs_;
+};
+
+RecordPool &recordPool()
+{
+    // Never destroyed: records may outlive static destructors (a static list).
+    static RecordPool *pool = new RecordPool(sizeof(Person));
+    return *pool;
+}
+
+}  // namespace
+
+void *Person::operator new(size_t size)
+{
+    if (!kPooled || size != sizeof(Person))
+        return ::operator new(size);
+    return recordPool().allocate();
+}
+
+void Person::operator delete(void *p, size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (!kPooled || size != sizeof(Person)) {
+        ::operator delete(p);
+        return;
+    }
+    recordPool().release(p);
+}
 
 Person::Person(int fieldCount) : changeTime_(CurrentTime())
 {

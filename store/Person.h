@@ -5,6 +5,7 @@
 // The values are kept back to back in one buffer, their end offsets inside the
 // record itself, so that a record costs two allocations however many fields it has
 // and a pass over the list reaches each value with one step from its record.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ public:
 
     Person(const Person &) = delete;
     Person &operator=(const Person &) = delete;
+
+    // Records come from a pool of their own: records made one after another lie
+    // side by side, so that a pass over the list walks memory in order.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size) noexcept;
 
     int GetValueCount() const { return count_; }
     std::string GetValue(int i) const { return std::string(Value(i)); }
