@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavir {
@@ -54,6 +55,12 @@ public:
             return true;
         }
         return readStringSlow(out, n);
+    }
+    // What the buffer holds beyond the read position, not consumed (empty after an
+    // error): lets a reader look ahead without a copy, then take() what it used.
+    std::string_view buffered() const
+    {
+        return error_ != 0 ? std::string_view() : std::string_view(buffer_.data() + pos_, len_ - pos_);
     }
     // The next n bytes where they already lie in the buffer, consumed; nullptr
     // (and nothing consumed) when they do not, so that the caller falls back to read.

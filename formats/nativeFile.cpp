@@ -134,6 +134,41 @@ bool readShortString(ByteReader &in, std::string &out)
     return in.readString(out, len);
 }
 
+// Where a record's n values lie whole in the read buffer: the bytes they take,
+// and their total length; 0 when they do not (or a length is above 255), so
+// that the caller reads them one by one and meets the error there.
+size_t bufferedRecordSize(std::string_view b, int n, size_t &valueBytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    size_t at = 0;
+    valueBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        if (b.size() - at < 2)
+            return 0;
+        const size_t len = p[at] | static_cast<size_t>(p[at + 1]) << 8;
+        if (len > static_cast<size_t>(MaxValueLength) || b.size() - at - 2 < len)
+            return 0;
+        valueBytes += len;
+        at += 2 + len;
+    }
+    return at;
+}
+
+// The record's values from their bytes in the buffer, cut, straight into the record.
+void takeBufferedValues(const char *p, int n, size_t valueBytes, Person &record)
+{
+    record.ReserveValueBytes(valueBytes);
+    for (int i = 0; i < n; ++i) {
+        const size_t len = static_cast<unsigned char>(p[0]) | static_cast<size_t>(static_cast<unsigned char>(p[1])) << 8;
+        p += 2;
+        size_t end = len;
+        while (end > 0 && p[end - 1] == ' ')
+            --end;
+        record.AppendValue(std::string_view(p, end));
+        p += len;
+    }
+}
+
 bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
 {
     const int n = db.GetFieldCount();
@@ -152,12 +187,17 @@ bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
         uint16_t lines;
         if (!in.readU32(time) || !in.readU16(lines))
             return false;
-        packed.clear();
-        for (int i = 0; i < n; ++i)
-            if (!packed.readShort(in))
-                return false;
         auto record = Person::MakeEmpty();
-        packed.moveInto(*record);
+        size_t valueBytes;
+        if (const size_t size = bufferedRecordSize(in.buffered(), n, valueBytes)) {
+            takeBufferedValues(in.take(size), n, valueBytes, *record);
+        } else {
+            packed.clear();
+            for (int i = 0; i < n; ++i)
+                if (!packed.readShort(in))
+                    return false;
+            packed.moveInto(*record);
+        }
         record->SetChangeTime(static_cast<int32_t>(time));
         record->SetRowLines(lines);
         last = db.InsertRecordAfter(last, std::move(record));

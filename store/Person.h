@@ -52,6 +52,9 @@ public:
     void SetValueCount(int n);
     void InsertValue(int i, std::string_view text);
     void RemoveValue(int i);
+    // Readers: room for n more bytes of values, so that the appends that follow
+    // allocate once.
+    void ReserveValueBytes(size_t n) { data_.reserve(data_.size() + n); }
     // Appends a value as it is (readers: cut already).
     void AppendValue(std::string_view text);
     // Readers: replaces all values with count values packed back to back in data,
