@@ -10,6 +10,7 @@
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "resources/strings/stringTable.h"
 
 namespace tavir {
 
@@ -44,8 +45,11 @@ CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
     bool ok;
     if (path)
         ok = host->Document().OnOpenDocument(ToPath(QFileInfo(*path).absoluteFilePath()));
-    else
+    else {
+        // A new document is called "Unbenannt" until it is saved; Save As proposes that name.
+        host->Document().SetTitle(ToPath(LoadQString(ids::Untitled)));
         ok = host->Document().OnNewDocument();
+    }
     if (!ok) {
         delete host;
         return nullptr;

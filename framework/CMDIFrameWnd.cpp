@@ -427,11 +427,16 @@ void CMDIFrameWnd::OnIdleUpdate()
     for (QMdiSubWindow *w : mdiArea_->subWindowList())
         if (auto *c = qobject_cast<CMDIChildWnd *>(w))
             c->setWindowModified(c->GetDocHost()->Document().IsModified());
+    // A maximised child adds " - [its title]" to the frame's caption itself, so the
+    // frame then carries only the program's name. The caption is set only when that
+    // own part changes: the child's addition must not be taken away again.
     QString title = LoadQString(2);
-    if (CMDIChildWnd *c = MDIGetActive())
+    if (CMDIChildWnd *c = MDIGetActive(); c && !c->isMaximized())
         title += QStringLiteral(" - ") + c->GetDocHost()->Title();
-    if (windowTitle() != title)
+    if (ownTitle_ != title) {
+        ownTitle_ = title;
         setWindowTitle(title);
+    }
     const KeyLocks locks = CurrentKeyLocks();
     for (auto &[id, label] : indicators_) {
         const bool on = id == CapsIndicator ? locks.capsLock : id == NumIndicator ? locks.numLock : false;

@@ -110,6 +110,7 @@ private:
     QLabel *pane0_ = nullptr;
     std::vector<std::pair<unsigned, QLabel *>> indicators_;
     QString messageText_;
+    QString ownTitle_;
     bool promptShown_ = false;
     QPointer<QMdiSubWindow> lastActive_;
     bool helpMode_ = false;

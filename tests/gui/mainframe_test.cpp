@@ -104,6 +104,7 @@ private slots:
     void menuTwoWithoutDatabaseMenuThreeWithOne();
     void closingChangedUntitledAsks_data();
     void closingChangedUntitledAsks();
+    void untitledDatabaseIsProposedAndCaptioned();
     void saveAsFilterChoosesNativeVersion_data();
     void saveAsFilterChoosesNativeVersion();
     void openDialogPreselectsRememberedFilter();
@@ -363,6 +364,31 @@ void MainFrameTest::closingChangedUntitledAsks()
     QCOMPARE(messages.messages.front().type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
     QCOMPARE(frame()->MdiArea()->subWindowList().isEmpty(), closed);
     QCOMPARE(QFile::exists(target + ".tvx"), fileWritten);
+}
+
+void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
+{
+    QVERIFY(start());
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+    // Maximised, the child's title moves into brackets after the program's name.
+    frame()->MDIGetActive()->showMaximized();
+    frame()->OnIdleUpdate();
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle().remove(QLatin1String("[*]")), QStringLiteral("Tavir - [Unbenannt]"));
+    frame()->MDIGetActive()->showNormal();
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+
+    QString proposal;
+    WhenModal<CAppFileDialog>([&](CAppFileDialog *d) {
+        proposal = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        d->reject();
+    });
+    QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
+    QCOMPARE(proposal, QStringLiteral("Unbenann.tvx"));
 }
 
 void MainFrameTest::saveAsFilterChoosesNativeVersion_data()
