@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -115,6 +116,7 @@ bool CTavirApp::InitInstance()
     LoadStdProfileSettings(4);
 
     auto tmpl = std::make_unique<CDocTemplate>(res::DatabaseMenu, ViewFactory(), SetUpDocument);
+    tmpl->SetIcon(QIcon(QStringLiteral(":/images/DOC.png")));
     docTemplate = tmpl.get();
     AddDocTemplate(std::move(tmpl));
 

@@ -117,6 +117,7 @@ private slots:
     void acceleratorsReachTheView_data();
     void acceleratorsReachTheView();
     void windowMenuCommands();
+    void newWindowsCoverMostOfTheAreaCascaded();
     void helpModeShowsTopicOfClickedButton();
 
 private:
@@ -592,6 +593,25 @@ void MainFrameTest::acceleratorsReachTheView()
     frame()->OnIdleUpdate();
     QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(view->received, QList<unsigned>({id}));
+}
+
+void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
+{
+    QVERIFY(start());
+    frame()->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QSize free = frame()->MdiArea()->viewport()->size();
+    QVERIFY(app_->OnFileNew());
+    QVERIFY(app_->OnFileNew());
+    const QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 2);
+    const QRect first = windows[0]->geometry();
+    const QRect second = windows[1]->geometry();
+    QCOMPARE(first.size(), QSize(free.width() * 3 / 4, free.height() * 3 / 4));
+    QCOMPARE(first.topLeft(), QPoint(0, 0));
+    QCOMPARE(second.size(), first.size());
+    QVERIFY(second.x() > 0 && second.x() == second.y());
+    QVERIFY(QRect(QPoint(0, 0), free).contains(second));
 }
 
 void MainFrameTest::windowMenuCommands()
