@@ -73,6 +73,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this))
         ui.SetCheck(statusBar()->isVisible());
     });
     OnCommand(cmd::ContextHelp, [this] { enterHelpMode(); });
+    addWindowKeys();
 
     auto *locks = new QTimer(this);
     connect(locks, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
@@ -299,6 +300,29 @@ void CMDIFrameWnd::fillWindowList(QMenu *menu)
             mdiArea_->setActiveSubWindow(target);
         });
     }
+}
+
+// The keys every MDI program has for its windows: Ctrl+F4 closes the active one
+// (asking to save as the close box does), Ctrl+F6 and Ctrl+Tab go to the next,
+// with Shift to the previous.
+void CMDIFrameWnd::addWindowKeys()
+{
+    const auto add = [this](std::initializer_list<const char *> keys, auto handler) {
+        auto *a = new QAction(this);
+        QList<QKeySequence> sequences;
+        for (const char *k : keys)
+            sequences << QKeySequence::fromString(QString::fromLatin1(k), QKeySequence::PortableText);
+        a->setShortcuts(sequences);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+    };
+    add({"Ctrl+F4"}, [this] {
+        if (QMdiSubWindow *w = mdiArea_->activeSubWindow())
+            w->close();
+    });
+    add({"Ctrl+F6", "Ctrl+Tab"}, [this] { mdiArea_->activateNextSubWindow(); });
+    add({"Ctrl+Shift+F6", "Ctrl+Shift+Tab"}, [this] { mdiArea_->activatePreviousSubWindow(); });
 }
 
 void CMDIFrameWnd::LoadAccelerators(std::span<const AcceleratorDef> table)

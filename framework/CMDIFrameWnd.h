@@ -88,6 +88,7 @@ protected:
     void OnUserCommand(unsigned id);
 
 private:
+    void addWindowKeys();
     void buildMenu(std::span<const MenuItemDef> items);
     void fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos);
     void updatePopup(QMenu *menu);

@@ -649,12 +649,25 @@ void MainFrameTest::windowMenuCommands()
     const int bottom = frame()->MdiArea()->viewport()->height();
     QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
     QCOMPARE(windows[1]->geometry().left(), windows[0]->geometry().right() + 1);
-    // Closing one of two windows of a changed database asks nothing; the last one asks.
+    // Ctrl+F6 and Ctrl+Tab go to the other window.
+    windows[0]->showNormal();
+    windows[1]->showNormal();
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    frame()->MdiArea()->setActiveSubWindow(windows[0]);
+    QTest::keyClick(windows[0]->widget(), Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[1]);
+    QTest::keyClick(windows[1]->widget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[0]);
+    // Closing one of two windows of a changed database (Ctrl+F4) asks nothing; the last one asks.
     host->Document().SetModifiedFlag();
     MessageRecorder messages;
-    windows[0]->close();
+    QTest::keyClick(windows[0]->widget(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(messages.messages.isEmpty());
-    windows[1]->close();
+    windows = frame()->MdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    windows[0]->close();
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
 }
