@@ -450,7 +450,8 @@ void CMDIFrameWnd::OnIdleUpdate()
             a->setEnabled(QueryCommand(IdOf(a)).IsEnabled());
     for (QMdiSubWindow *w : mdiArea_->subWindowList())
         if (auto *c = qobject_cast<CMDIChildWnd *>(w))
-            c->setWindowModified(c->GetDocHost()->Document().IsModified());
+            if (const bool modified = c->GetDocHost()->Document().IsModified(); c->isWindowModified() != modified)
+                c->setWindowModified(modified);  // it repaints the caption even when nothing changed
     // A maximised child adds " - [its title]" to the frame's caption itself, so the
     // frame then carries only the program's name. The caption is set only when that
     // own part changes: the child's addition must not be taken away again.
