@@ -41,6 +41,12 @@ unsigned IdOf(const QAction *a)
     return a->property(IdProperty).toUInt();
 }
 
+// A name shown as a menu item: its ampersands are doubled so they stay visible.
+QString MenuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this))
@@ -261,7 +267,11 @@ void CMDIFrameWnd::fillRecentFiles(QMenu *menu, QAction *placeholder)
     placeholder->setVisible(files.isEmpty());
     placeholder->setEnabled(false);
     for (int i = 0; i < files.size() && i < int(RecentFilesCount); ++i) {
-        auto *a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), menu);
+        // A long path is shortened in its middle; an ampersand in it is shown, not a mnemonic.
+        const QString shown = menu->fontMetrics().elidedText(files[i], Qt::ElideMiddle,
+                                                             menu->fontMetrics().averageCharWidth() * 60);
+        auto *a = new QAction(QStringLiteral("&%1 ").arg(i + 1) + MenuText(shown), menu);
+        a->setToolTip(files[i]);
         const unsigned id = cmd::FileMru1 + unsigned(i);
         a->setProperty(IdProperty, id);
         a->setProperty("generated", true);
@@ -287,7 +297,7 @@ void CMDIFrameWnd::fillWindowList(QMenu *menu)
             break;
         QString title = w->windowTitle();
         title.replace(QLatin1String("[*]"), w->isWindowModified() ? QStringLiteral("*") : QString());
-        QAction *a = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(title));
+        QAction *a = menu->addAction(QStringLiteral("&%1 ").arg(n++) + MenuText(title));
         a->setProperty("windowList", true);
         a->setCheckable(true);
         a->setChecked(w == mdiArea_->currentSubWindow());

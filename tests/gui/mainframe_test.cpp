@@ -500,8 +500,22 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     QVERIFY(child);
     QCOMPARE(child->GetDocHost()->Document().Database().GetFieldName(0), std::string("Name"));
     QVERIFY(messages.messages.isEmpty());
+
+    // Names with an ampersand show it in the recent-file list and the window list.
+    const QString company = config_->Path("M&M.tvx");
+    WriteDatabase(company, {"Name"}, 0);
+    QVERIFY(app_->OpenDocumentFile(company));
+    QStringList items;
+    for (QAction *menuAction : frame()->MenuBarWidget()->actions()) {
+        QMenu *menu = menuAction->menu();
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            items << a->text();
+    }
+    QVERIFY(items.contains("&1 " + QString(company).replace("&", "&&")));
+    QVERIFY(items.contains("&2 M&&M.tvx"));
     finish();
-    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + path));
+    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + company + "\nFile2=" + path));
 }
 
 void MainFrameTest::droppedFilesAreOpened()
