@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/CAppFileDialog.h"
@@ -97,6 +98,7 @@ private slots:
     void fileFiltersBelowOneAreAllReset();
     void placementSurvivesRestart_data();
     void placementSurvivesRestart();
+    void placementOffEveryScreenComesBack();
     void toolbarHasFifteenButtonsAndSevenGaps();
     void statusIndicatorsFollowKeyLocks_data();
     void statusIndicatorsFollowKeyLocks();
@@ -242,6 +244,15 @@ void MainFrameTest::placementSurvivesRestart()
     const QString now = frame()->isMinimized() ? "minimised" : frame()->isMaximized() ? "maximised" : "normal";
     QCOMPARE(now, expected);
     QCOMPARE(frame()->normalGeometry().isValid() ? frame()->normalGeometry() : frame()->geometry(), normal);
+}
+
+void MainFrameTest::placementOffEveryScreenComesBack()
+{
+    QVERIFY(start("[Settings]\nShowTitle=0\nWindowPos=0,1,-1,-1,-1,-1,9000,9000,9400,9300\n"));
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(frame()->geometry()));
+    QCOMPARE(frame()->size(), QSize(400, 300));
 }
 
 void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
