@@ -37,7 +37,7 @@ CStartDialog::CStartDialog(QWidget *parent) : CDialog(res::StartDialogId, parent
         buttons_[i] = new CScaledBitmapButton(QString::fromLatin1(Buttons[i].caption), group);
     for (int i : order) {
         SetControlId(buttons_[i], Buttons[i].id);
-        buttons_[i]->setAutoDefault(false);
+        buttons_[i]->setAutoDefault(true);  // Return presses the button that has the focus
         row->addWidget(buttons_[i]);
     }
     buttons_[0]->setDefault(true);

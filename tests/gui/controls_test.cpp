@@ -144,21 +144,31 @@ void ControlsTest::buttonWithoutNormalImageFails()
 void ControlsTest::startDialogButtonsEndIt_data()
 {
     QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("byKey");  // Return on the focused button instead of a click
     QTest::addColumn<int>("result");
-    QTest::newRow("new") << 1063 << 1063;
-    QTest::newRow("open") << 1064 << 1064;
-    QTest::newRow("cancel") << 2 << int(IDCANCEL);
+    QTest::newRow("new") << 1063 << false << 1063;
+    QTest::newRow("open") << 1064 << false << 1064;
+    QTest::newRow("cancel") << 2 << false << int(IDCANCEL);
+    QTest::newRow("Return on new") << 1063 << true << 1063;
+    QTest::newRow("Return on open") << 1064 << true << 1064;
+    QTest::newRow("Return on cancel") << 2 << true << int(IDCANCEL);
 }
 
 void ControlsTest::startDialogButtonsEndIt()
 {
     QFETCH(int, button);
+    QFETCH(bool, byKey);
     QFETCH(int, result);
     CStartDialog d;
     QTimer::singleShot(0, [&] {
         QCOMPARE(d.windowTitle(), QStringLiteral("Tavir-Start"));
         QVERIFY(!d.Button(button)->Bitmap(0).isNull());
-        QTest::mouseClick(d.Button(button), Qt::LeftButton);
+        if (byKey) {
+            d.Button(button)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.Button(button), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(d.Button(button), Qt::LeftButton);
+        }
     });
     QCOMPARE(d.DoModal(), result);
 }
