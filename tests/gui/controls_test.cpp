@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QDialog>
 #include <QTabWidget>
 
 #include "app/CDigitEdit.h"
@@ -31,10 +32,12 @@ private slots:
     void buttonWithoutNormalImageFails();
     void startDialogButtonsEndIt_data();
     void startDialogButtonsEndIt();
+    void startDialogTabsLeftToRight();
     void titleWindowClosesSoundUnlessPlaying_data();
     void titleWindowClosesSoundUnlessPlaying();
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
+    void helpAskedFromDialogOutlivesIt();
 };
 
 void ControlsTest::cleanup()
@@ -173,6 +176,21 @@ void ControlsTest::startDialogButtonsEndIt()
     QCOMPARE(d.DoModal(), result);
 }
 
+void ControlsTest::startDialogTabsLeftToRight()
+{
+    CStartDialog d;
+    d.show();
+    QStringList order;
+    QWidget *w = d.Button(1063);
+    for (int i = 0; i < 4; ++i) {
+        order << QString::number(w->property("controlId").toInt());
+        do
+            w = w->nextInFocusChain();
+        while (!qobject_cast<CScaledBitmapButton *>(w));
+    }
+    QCOMPARE(order, QStringList({"1063", "1064", "2", "57669"}));
+}
+
 void ControlsTest::titleWindowClosesSoundUnlessPlaying_data()
 {
     QTest::addColumn<QString>("mode");
@@ -229,6 +247,25 @@ void ControlsTest::helpShowsPagesByContextAndKeyword()
     QCOMPARE(help.CurrentPage(), page);
     help.ShowSearch(QStringLiteral("spei"));
     QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter"}));
+}
+
+void ControlsTest::helpAskedFromDialogOutlivesIt()
+{
+    // Asked for from a modal dialog, the help window belongs to it while it is open
+    // (a modal dialog blocks every other window), and stays open on its own after it.
+    QDialog dialog;
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    QWidget *ownerWhileOpen = nullptr;
+    QTimer::singleShot(0, [&] {
+        help.ShowContents();
+        ownerWhileOpen = help.parentWidget();
+        dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(ownerWhileOpen, &dialog);
+    QVERIFY(help.isVisible());
+    QCOMPARE(help.parentWidget(), nullptr);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("contents.html"));
 }
 
 QTEST_MAIN(ControlsTest)
