@@ -115,7 +115,8 @@ void CAppFileDialog::accept()
         QString name = edit->text();
         if (name.isEmpty())
             return;
-        if (!name.contains(QLatin1Char('.'))) {
+        // Only the file's own name counts: folders such as ~/.local or a.b/ have dots too.
+        if (!name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.'))) {
             name += QLatin1Char('.') + ExtensionOfFilter(filter_, selected + 1);
             edit->setText(name);
         }

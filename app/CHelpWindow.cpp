@@ -1,5 +1,7 @@
 #include "app/CHelpWindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,9 +83,44 @@ void CHelpWindow::showPage(const QString &page)
 {
     browser_->setSource(QUrl(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page));
     tabs_->setCurrentIndex(0);
+    present();
+}
+
+void CHelpWindow::present()
+{
+    // A modal dialog blocks input to every window outside itself: asked for from one,
+    // the help window belongs to that dialog while it is open.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && !modal->isAncestorOf(this))
+        attachTo(modal);
     show();
     raise();
     activateWindow();
+}
+
+void CHelpWindow::attachTo(QWidget *owner)
+{
+    if (parentWidget() == owner)
+        return;
+    const QRect placed = geometry();
+    const bool visible = isVisible();
+    setParent(owner, Qt::Window);
+    if (visible || testAttribute(Qt::WA_Moved))
+        setGeometry(placed);
+    if (visible)
+        show();
+    // When that dialog ends, the window goes to the modal dialog below it, if any, or
+    // becomes a window of its own again, so it outlives the dialog.
+    if (auto *dialog = qobject_cast<QDialog *>(owner))
+        connect(dialog, &QDialog::finished, this, &CHelpWindow::ownerFinished, Qt::UniqueConnection);
+}
+
+void CHelpWindow::ownerFinished()
+{
+    auto *dialog = qobject_cast<QDialog *>(sender());
+    if (!dialog || parentWidget() != dialog)
+        return;
+    QWidget *below = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    attachTo(below && below->isModal() ? below : nullptr);
 }
 
 QString CHelpWindow::CurrentPage() const
@@ -119,9 +156,7 @@ void CHelpWindow::ShowSearch(const QString &keyword)
 {
     search_->setText(keyword);
     tabs_->setCurrentIndex(1);
-    show();
-    raise();
-    activateWindow();
+    present();
     search_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -35,6 +35,9 @@ public:
 
 private:
     void showPage(const QString &page);
+    void present();
+    void attachTo(QWidget *owner);
+    void ownerFinished();
     void filterKeywords(const QString &text);
 
     QString helpFile_;

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "app/CStartDialog.h"
 #include "framework/CMDIChildWnd.h"
@@ -20,6 +21,22 @@ namespace {
 
 constexpr unsigned Indicators[] = {59137, 59138};
 constexpr int Pane0Width = 200;
+
+// A saved rectangle that no screen shows any more (a monitor was removed) moves to
+// the top left of the primary screen, cut to its size.
+QRect OnSomeScreen(QRect r)
+{
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(r))
+            return r;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return r;
+    const QRect avail = primary->availableGeometry();
+    r.setSize(r.size().boundedTo(avail.size()));
+    r.moveTopLeft(avail.topLeft());
+    return r;
+}
 
 }  // namespace
 
@@ -105,7 +122,7 @@ void CMainFrame::ShowAtStart(int showCommand)
     if (showCommand != 1)
         p.showCmd = unsigned(showCommand);
     if (p.right > p.left && p.bottom > p.top)
-        setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        setGeometry(OnSomeScreen(QRect(p.left, p.top, p.right - p.left, p.bottom - p.top)));
     switch (p.showCmd) {
     case 2:
     case 6:

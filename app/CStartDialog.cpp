@@ -37,9 +37,11 @@ CStartDialog::CStartDialog(QWidget *parent) : CDialog(res::StartDialogId, parent
         buttons_[i] = new CScaledBitmapButton(QString::fromLatin1(Buttons[i].caption), group);
     for (int i : order) {
         SetControlId(buttons_[i], Buttons[i].id);
-        buttons_[i]->setAutoDefault(false);
+        buttons_[i]->setAutoDefault(true);  // Return presses the button that has the focus
         row->addWidget(buttons_[i]);
     }
+    for (int i = 1; i < 4; ++i)
+        QWidget::setTabOrder(buttons_[order[i - 1]], buttons_[order[i]]);  // Tab goes left to right
     buttons_[0]->setDefault(true);
     connect(buttons_[0], &QPushButton::clicked, this, [this] { EndDialog(ResultNew); });
     connect(buttons_[1], &QPushButton::clicked, this, [this] { EndDialog(ResultOpen); });

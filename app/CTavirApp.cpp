@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -115,6 +116,7 @@ bool CTavirApp::InitInstance()
     LoadStdProfileSettings(4);
 
     auto tmpl = std::make_unique<CDocTemplate>(res::DatabaseMenu, ViewFactory(), SetUpDocument);
+    tmpl->SetIcon(QIcon(QStringLiteral(":/images/DOC.png")));
     docTemplate = tmpl.get();
     AddDocTemplate(std::move(tmpl));
 
@@ -265,8 +267,17 @@ void CTavirApp::registerFileType()
     if (!QFile::exists(desktopFile) && QDir().mkpath(QFileInfo(desktopFile).absolutePath())) {
         QFile f(desktopFile);
         if (f.open(QIODevice::WriteOnly)) {
-            QString quoted = program;
-            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            // Exec quoting: inside double quotes \ " ` $ take a backslash, % is doubled, and the
+            // whole value then has its backslashes doubled once more as a desktop-file string.
+            QString quoted;
+            for (QChar c : program) {
+                if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
+                    quoted += QLatin1Char('\\');
+                quoted += c;
+                if (c == QLatin1Char('%'))
+                    quoted += c;
+            }
+            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
             f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavir\nComment=Tavir Datenbank\n"
                                    "Exec=\"%1\" %f\nMimeType=application/x-tavir-database;\nTerminal=false\n")
                         .arg(quoted)

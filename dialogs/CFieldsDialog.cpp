@@ -42,8 +42,9 @@ CFieldsDialog::CFieldsDialog(PersonList &database, QWidget *parent) : CDialog(re
     ok_->setDefault(true);
     help_ = new QPushButton(QStringLiteral("&Hilfe"), this);
     SetControlId(help_, 57669);
+    // Return presses the button that has the focus, and OK from the name box and the list.
     for (QPushButton *b : {rename_, insert_, delete_, help_})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(label, 0, 0);

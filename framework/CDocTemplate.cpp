@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "formats/CTavirDoc.h"
 #include "framework/CDocHost.h"
@@ -10,8 +14,28 @@
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "resources/strings/stringTable.h"
 
 namespace tavir {
+namespace {
+
+// A new window covers three quarters of the free area, each one a caption's height
+// further down and to the right than the one before; a window that would leave the
+// area starts again at the top left.
+void PlaceNewFrame(QMdiArea &area, QMdiSubWindow &frame)
+{
+    const QSize free = area.viewport()->size();
+    if (free.width() < 8 || free.height() < 8)
+        return;
+    const QSize size(free.width() * 3 / 4, free.height() * 3 / 4);
+    const int step = std::max(frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame), 8);
+    const int others = int(area.subWindowList().size()) - 1;
+    const int fitting = std::max(1, std::min(free.width() - size.width(), free.height() - size.height()) / step + 1);
+    const int offset = (others % fitting) * step;
+    frame.setGeometry(offset, offset, size.width(), size.height());
+}
+
+}  // namespace
 
 CDocTemplate::CDocTemplate(unsigned resourceId, ViewFactory makeView, DocumentSetup setup)
     : resourceId_(resourceId), makeView_(std::move(makeView)), setup_(std::move(setup))
@@ -44,8 +68,11 @@ CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
     bool ok;
     if (path)
         ok = host->Document().OnOpenDocument(ToPath(QFileInfo(*path).absoluteFilePath()));
-    else
+    else {
+        // A new document is called "Unbenannt" until it is saved; Save As proposes that name.
+        host->Document().SetTitle(ToPath(LoadQString(ids::Untitled)));
         ok = host->Document().OnNewDocument();
+    }
     if (!ok) {
         delete host;
         return nullptr;
@@ -69,7 +96,10 @@ CMDIChildWnd *CDocTemplate::CreateNewFrame(CDocHost &host)
     if (!view)
         return nullptr;
     auto *frame = new CMDIChildWnd(host, view);
+    if (!icon_.isNull())
+        frame->setWindowIcon(icon_);
     main->MdiArea()->addSubWindow(frame);
+    PlaceNewFrame(*main->MdiArea(), *frame);
     host.UpdateFrameTitles();
     view->OnInitialUpdate();
     frame->show();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
 
     unsigned ResourceId() const { return resourceId_; }
     void SetViewFactory(ViewFactory makeView) { makeView_ = std::move(makeView); }
+    // The icon of the document windows (shown in their title bar and when minimised).
+    void SetIcon(const QIcon &icon) { icon_ = icon; }
 
     // Without a path: a new, empty, untitled document (OnNewDocument). With one: the
     // document already open under that path is activated, else a new document
@@ -53,6 +56,7 @@ private:
     unsigned resourceId_;
     ViewFactory makeView_;
     DocumentSetup setup_;
+    QIcon icon_;
     std::vector<CDocHost *> docs_;
 };
 

@@ -1,6 +1,8 @@
 #include "framework/CMDIChildWnd.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 #include "framework/CDocHost.h"
 #include "framework/CView.h"
@@ -12,6 +14,11 @@ CMDIChildWnd::CMDIChildWnd(CDocHost &host, CView *view) : host_(&host), view_(vi
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setFocusProxy(view);
+    // The window's own menu would claim Ctrl+F4 in every window at once, and an
+    // ambiguous key does nothing: the main frame closes the active window instead.
+    if (QMenu *menu = systemMenu())
+        for (QAction *a : menu->actions())
+            a->setShortcuts({});
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;

@@ -41,6 +41,12 @@ unsigned IdOf(const QAction *a)
     return a->property(IdProperty).toUInt();
 }
 
+// A name shown as a menu item: its ampersands are doubled so they stay visible.
+QString MenuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this))
@@ -73,6 +79,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this))
         ui.SetCheck(statusBar()->isVisible());
     });
     OnCommand(cmd::ContextHelp, [this] { enterHelpMode(); });
+    addWindowKeys();
 
     auto *locks = new QTimer(this);
     connect(locks, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
@@ -260,7 +267,11 @@ void CMDIFrameWnd::fillRecentFiles(QMenu *menu, QAction *placeholder)
     placeholder->setVisible(files.isEmpty());
     placeholder->setEnabled(false);
     for (int i = 0; i < files.size() && i < int(RecentFilesCount); ++i) {
-        auto *a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), menu);
+        // A long path is shortened in its middle; an ampersand in it is shown, not a mnemonic.
+        const QString shown = menu->fontMetrics().elidedText(files[i], Qt::ElideMiddle,
+                                                             menu->fontMetrics().averageCharWidth() * 60);
+        auto *a = new QAction(QStringLiteral("&%1 ").arg(i + 1) + MenuText(shown), menu);
+        a->setToolTip(files[i]);
         const unsigned id = cmd::FileMru1 + unsigned(i);
         a->setProperty(IdProperty, id);
         a->setProperty("generated", true);
@@ -286,7 +297,7 @@ void CMDIFrameWnd::fillWindowList(QMenu *menu)
             break;
         QString title = w->windowTitle();
         title.replace(QLatin1String("[*]"), w->isWindowModified() ? QStringLiteral("*") : QString());
-        QAction *a = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(title));
+        QAction *a = menu->addAction(QStringLiteral("&%1 ").arg(n++) + MenuText(title));
         a->setProperty("windowList", true);
         a->setCheckable(true);
         a->setChecked(w == mdiArea_->currentSubWindow());
@@ -299,6 +310,29 @@ void CMDIFrameWnd::fillWindowList(QMenu *menu)
             mdiArea_->setActiveSubWindow(target);
         });
     }
+}
+
+// The keys every MDI program has for its windows: Ctrl+F4 closes the active one
+// (asking to save as the close box does), Ctrl+F6 and Ctrl+Tab go to the next,
+// with Shift to the previous.
+void CMDIFrameWnd::addWindowKeys()
+{
+    const auto add = [this](std::initializer_list<const char *> keys, auto handler) {
+        auto *a = new QAction(this);
+        QList<QKeySequence> sequences;
+        for (const char *k : keys)
+            sequences << QKeySequence::fromString(QString::fromLatin1(k), QKeySequence::PortableText);
+        a->setShortcuts(sequences);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+    };
+    add({"Ctrl+F4"}, [this] {
+        if (QMdiSubWindow *w = mdiArea_->activeSubWindow())
+            w->close();
+    });
+    add({"Ctrl+F6", "Ctrl+Tab"}, [this] { mdiArea_->activateNextSubWindow(); });
+    add({"Ctrl+Shift+F6", "Ctrl+Shift+Tab"}, [this] { mdiArea_->activatePreviousSubWindow(); });
 }
 
 void CMDIFrameWnd::LoadAccelerators(std::span<const AcceleratorDef> table)
@@ -426,12 +460,18 @@ void CMDIFrameWnd::OnIdleUpdate()
             a->setEnabled(QueryCommand(IdOf(a)).IsEnabled());
     for (QMdiSubWindow *w : mdiArea_->subWindowList())
         if (auto *c = qobject_cast<CMDIChildWnd *>(w))
-            c->setWindowModified(c->GetDocHost()->Document().IsModified());
+            if (const bool modified = c->GetDocHost()->Document().IsModified(); c->isWindowModified() != modified)
+                c->setWindowModified(modified);  // it repaints the caption even when nothing changed
+    // A maximised child adds " - [its title]" to the frame's caption itself, so the
+    // frame then carries only the program's name. The caption is set only when that
+    // own part changes: the child's addition must not be taken away again.
     QString title = LoadQString(2);
-    if (CMDIChildWnd *c = MDIGetActive())
+    if (CMDIChildWnd *c = MDIGetActive(); c && !c->isMaximized())
         title += QStringLiteral(" - ") + c->GetDocHost()->Title();
-    if (windowTitle() != title)
+    if (ownTitle_ != title) {
+        ownTitle_ = title;
         setWindowTitle(title);
+    }
     const KeyLocks locks = CurrentKeyLocks();
     for (auto &[id, label] : indicators_) {
         const bool on = id == CapsIndicator ? locks.capsLock : id == NumIndicator ? locks.numLock : false;

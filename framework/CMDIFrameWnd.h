@@ -88,6 +88,7 @@ protected:
     void OnUserCommand(unsigned id);
 
 private:
+    void addWindowKeys();
     void buildMenu(std::span<const MenuItemDef> items);
     void fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos);
     void updatePopup(QMenu *menu);
@@ -110,6 +111,7 @@ private:
     QLabel *pane0_ = nullptr;
     std::vector<std::pair<unsigned, QLabel *>> indicators_;
     QString messageText_;
+    QString ownTitle_;
     bool promptShown_ = false;
     QPointer<QMdiSubWindow> lastActive_;
     bool helpMode_ = false;

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
@@ -45,6 +47,9 @@ CWinApp::CWinApp()
     });
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &CWinApp::onAboutToBlock);
+
+    if (qApp)
+        qApp->installEventFilter(this);
 
     OnCommand(cmd::AppExit, [this] {
         if (mainWnd_)
@@ -95,12 +100,66 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
+namespace {
+
+bool WakesIdle(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::Drop:
+    case QEvent::Clipboard:
+    case QEvent::MetaCall:  // queued calls and posted commands
+    case QEvent::Timer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CWinApp::eventFilter(QObject *watched, QEvent *event)
+{
+    // When a modal dialog goes, the window below it gets the keyboard back. A window
+    // manager normally sees to that; where none does, keys and accelerators would
+    // otherwise reach no window until the user clicks into one.
+    if (!inIdle_ && WakesIdle(event->type()))
+        idlePending_ = true;
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal()) {
+            QPointer<QWidget> below = w->parentWidget() ? w->parentWidget()->window() : static_cast<QWidget *>(mainWnd_);
+            QTimer::singleShot(0, this, [below] {
+                if (below && below->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+                    below->activateWindow();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void CWinApp::onAboutToBlock()
 {
     // Called whenever the event queue has run dry: one idle step, and more on a
     // short timer while the step asks for them.
-    if (inIdle_)
+    // Only events that may change what the commands' states depend on call for an
+    // idle step: painting, the window system's replies and the idle step's own
+    // consequences do not, or the steps would keep waking each other.
+    if (inIdle_ || !idlePending_)
         return;
+    idlePending_ = false;
     inIdle_ = true;
     idleCount_ = 0;
     const bool more = OnIdle(idleCount_++);

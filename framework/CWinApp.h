@@ -87,6 +87,9 @@ public:
     // The help context of the current situation (active dialog or window).
     unsigned long CurrentHelpContext() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onAboutToBlock();
 
@@ -96,6 +99,7 @@ private:
     int previewPages_ = 0;
     long idleCount_ = 0;
     bool inIdle_ = false;
+    bool idlePending_ = true;  // something happened since the last idle step
     QTimer moreIdle_;
 };
 

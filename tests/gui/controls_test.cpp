@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QDialog>
 #include <QTabWidget>
 
 #include "app/CDigitEdit.h"
@@ -31,10 +32,12 @@ private slots:
     void buttonWithoutNormalImageFails();
     void startDialogButtonsEndIt_data();
     void startDialogButtonsEndIt();
+    void startDialogTabsLeftToRight();
     void titleWindowClosesSoundUnlessPlaying_data();
     void titleWindowClosesSoundUnlessPlaying();
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
+    void helpAskedFromDialogOutlivesIt();
 };
 
 void ControlsTest::cleanup()
@@ -144,23 +147,48 @@ void ControlsTest::buttonWithoutNormalImageFails()
 void ControlsTest::startDialogButtonsEndIt_data()
 {
     QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("byKey");  // Return on the focused button instead of a click
     QTest::addColumn<int>("result");
-    QTest::newRow("new") << 1063 << 1063;
-    QTest::newRow("open") << 1064 << 1064;
-    QTest::newRow("cancel") << 2 << int(IDCANCEL);
+    QTest::newRow("new") << 1063 << false << 1063;
+    QTest::newRow("open") << 1064 << false << 1064;
+    QTest::newRow("cancel") << 2 << false << int(IDCANCEL);
+    QTest::newRow("Return on new") << 1063 << true << 1063;
+    QTest::newRow("Return on open") << 1064 << true << 1064;
+    QTest::newRow("Return on cancel") << 2 << true << int(IDCANCEL);
 }
 
 void ControlsTest::startDialogButtonsEndIt()
 {
     QFETCH(int, button);
+    QFETCH(bool, byKey);
     QFETCH(int, result);
     CStartDialog d;
     QTimer::singleShot(0, [&] {
         QCOMPARE(d.windowTitle(), QStringLiteral("Tavir-Start"));
         QVERIFY(!d.Button(button)->Bitmap(0).isNull());
-        QTest::mouseClick(d.Button(button), Qt::LeftButton);
+        if (byKey) {
+            d.Button(button)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d.Button(button), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(d.Button(button), Qt::LeftButton);
+        }
     });
     QCOMPARE(d.DoModal(), result);
+}
+
+void ControlsTest::startDialogTabsLeftToRight()
+{
+    CStartDialog d;
+    d.show();
+    QStringList order;
+    QWidget *w = d.Button(1063);
+    for (int i = 0; i < 4; ++i) {
+        order << QString::number(w->property("controlId").toInt());
+        do
+            w = w->nextInFocusChain();
+        while (!qobject_cast<CScaledBitmapButton *>(w));
+    }
+    QCOMPARE(order, QStringList({"1063", "1064", "2", "57669"}));
 }
 
 void ControlsTest::titleWindowClosesSoundUnlessPlaying_data()
@@ -219,6 +247,25 @@ void ControlsTest::helpShowsPagesByContextAndKeyword()
     QCOMPARE(help.CurrentPage(), page);
     help.ShowSearch(QStringLiteral("spei"));
     QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter"}));
+}
+
+void ControlsTest::helpAskedFromDialogOutlivesIt()
+{
+    // Asked for from a modal dialog, the help window belongs to it while it is open
+    // (a modal dialog blocks every other window), and stays open on its own after it.
+    QDialog dialog;
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    QWidget *ownerWhileOpen = nullptr;
+    QTimer::singleShot(0, [&] {
+        help.ShowContents();
+        ownerWhileOpen = help.parentWidget();
+        dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(ownerWhileOpen, &dialog);
+    QVERIFY(help.isVisible());
+    QCOMPARE(help.parentWidget(), nullptr);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("contents.html"));
 }
 
 QTEST_MAIN(ControlsTest)

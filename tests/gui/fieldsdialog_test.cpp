@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "dialogs/CFieldsDialog.h"
 
@@ -73,6 +74,7 @@ private slots:
     void deletingTheOnlyFieldLeavesNoRecords();
     void closingDropsUnappliedName();
     void nameLongerThan255IsRefused();
+    void returnPressesFocusedButtonElseOk();
 };
 
 void FieldsDialogTest::buttonStatesFollowFieldCount_data()
@@ -305,4 +307,24 @@ void FieldsDialogTest::nameLongerThan255IsRefused()
 }
 
 QTEST_MAIN(FieldsDialogTest)
+void FieldsDialogTest::returnPressesFocusedButtonElseOk()
+{
+    PersonList db;
+    Fill(db, {"Name", "Ort"}, 0);
+    TestFieldsDialog d(db);
+    d.Init();
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    d.NameBox()->setText(QStringLiteral("Telefon"));
+    d.InsertButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.InsertButton(), Qt::Key_Return);
+    QCOMPARE(FieldNames(db), QStringList({"Name", "Telefon", "Ort"}));
+    QCOMPARE(accepted.count(), 0);
+    // In the name box Return is OK, which closes the dialog without applying the name.
+    d.NameBox()->setFocus(Qt::TabFocusReason);
+    d.NameBox()->setText(QStringLiteral("Fax"));
+    QTest::keyClick(d.NameBox(), Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(FieldNames(db), QStringList({"Name", "Telefon", "Ort"}));
+}
+
 #include "fieldsdialog_test.moc"

@@ -80,6 +80,8 @@ void FileDialogTest::okAppliesExtensionRule_data()
     QTest::newRow("save, no dot, first filter") << 0 << 1 << "kunden" << "kunden.tvx";
     QTest::newRow("save, no dot, dBASE") << 0 << 3 << "kunden" << "kunden.dbf";
     QTest::newRow("save, dot kept") << 0 << 1 << "kunden.sdf" << "kunden.sdf";
+    // A typed name that starts with '/' is a full path inside the test's folder.
+    QTest::newRow("save, dot only in the folder") << 0 << 1 << "/alt.v2/kunden" << "alt.v2/kunden.tvx";
     QTest::newRow("open, no dot, first filter") << 1 << 1 << "adressen" << "adressen.tvx";
     QTest::newRow("open, all files makes a pattern") << 1 << 4 << "adressen" << "";
 }
@@ -91,6 +93,10 @@ void FileDialogTest::okAppliesExtensionRule()
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
     const QString folder = config_->dir.path();
+    if (typed.startsWith('/')) {
+        typed = folder + typed;
+        QVERIFY(QDir().mkpath(typed.section('/', 0, -2)));
+    }
     // Open mode needs the file to exist.
     if (mode != 0 && !chosen.isEmpty())
         WriteDatabase(folder + '/' + chosen, {"Name"}, 0);
@@ -104,7 +110,10 @@ void FileDialogTest::okAppliesExtensionRule()
     QVERIFY(edit);
     QCOMPARE(edit->property("controlId").toInt(), 1152);
     edit->setFocus();
-    QTest::keyClicks(edit, typed);
+    if (typed.startsWith('/'))
+        edit->setText(typed);  // typed, a path would open the completer's list, which takes the Return
+    else
+        QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
     if (chosen.isEmpty()) {
         QCOMPARE(accepted.count(), 0);

@@ -46,6 +46,12 @@ class TestApp : public CWinApp {
 public:
     using CCmdTarget::OnCommand;
     using CCmdTarget::OnUpdateCommand;
+    int idleSteps = 0;
+    bool OnIdle(long count) override
+    {
+        ++idleSteps;
+        return CWinApp::OnIdle(count);
+    }
 };
 
 // Targets: v view, d document, c child frame (none here), f main frame, a application.
@@ -83,6 +89,7 @@ private slots:
     void disabledAcceleratorIsDropped_data();
     void disabledAcceleratorIsDropped();
     void menuFollowsOpenWindows();
+    void idleStepWaitsForEvents();
     void messageBoxHasCaptionAndGermanButtons_data();
     void messageBoxHasCaptionAndGermanButtons();
     void dataExchangeRefusesBadInput_data();
@@ -198,6 +205,28 @@ void FrameworkTest::menuFollowsOpenWindows()
     frame_->OnIdleUpdate();
     QCOMPARE(titles(), QStringList({"&Datei"}));
     QCOMPARE(frame_->windowTitle(), QStringLiteral("Tavir"));
+}
+
+void FrameworkTest::idleStepWaitsForEvents()
+{
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    host->Document().SetModifiedFlag();
+    // A quiet program with a changed database: the idle steps must not keep waking
+    // each other (each one repainting the window's caption, say).
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    app_->idleSteps = 0;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY2(app_->idleSteps <= 3, qPrintable(QString::number(app_->idleSteps)));
+    // A key press is an event that calls for one.
+    QTest::keyClick(frame_, Qt::Key_A);
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    app_->idleSteps = 0;
+    loop.exec();
+    QVERIFY(app_->idleSteps >= 1);
 }
 
 void FrameworkTest::messageBoxHasCaptionAndGermanButtons_data()

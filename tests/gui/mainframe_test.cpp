@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/CAppFileDialog.h"
@@ -97,6 +98,7 @@ private slots:
     void fileFiltersBelowOneAreAllReset();
     void placementSurvivesRestart_data();
     void placementSurvivesRestart();
+    void placementOffEveryScreenComesBack();
     void toolbarHasFifteenButtonsAndSevenGaps();
     void statusIndicatorsFollowKeyLocks_data();
     void statusIndicatorsFollowKeyLocks();
@@ -104,6 +106,7 @@ private slots:
     void menuTwoWithoutDatabaseMenuThreeWithOne();
     void closingChangedUntitledAsks_data();
     void closingChangedUntitledAsks();
+    void untitledDatabaseIsProposedAndCaptioned();
     void saveAsFilterChoosesNativeVersion_data();
     void saveAsFilterChoosesNativeVersion();
     void openDialogPreselectsRememberedFilter();
@@ -116,6 +119,7 @@ private slots:
     void acceleratorsReachTheView_data();
     void acceleratorsReachTheView();
     void windowMenuCommands();
+    void newWindowsCoverMostOfTheAreaCascaded();
     void helpModeShowsTopicOfClickedButton();
 
 private:
@@ -242,6 +246,15 @@ void MainFrameTest::placementSurvivesRestart()
     QCOMPARE(frame()->normalGeometry().isValid() ? frame()->normalGeometry() : frame()->geometry(), normal);
 }
 
+void MainFrameTest::placementOffEveryScreenComesBack()
+{
+    QVERIFY(start("[Settings]\nShowTitle=0\nWindowPos=0,1,-1,-1,-1,-1,9000,9000,9400,9300\n"));
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(frame()->geometry()));
+    QCOMPARE(frame()->size(), QSize(400, 300));
+}
+
 void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
 {
     QVERIFY(start());
@@ -365,6 +378,31 @@ void MainFrameTest::closingChangedUntitledAsks()
     QCOMPARE(QFile::exists(target + ".tvx"), fileWritten);
 }
 
+void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
+{
+    QVERIFY(start());
+    CDocHost *host = app_->OnFileNew();
+    QVERIFY(host);
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+    // Maximised, the child's title moves into brackets after the program's name.
+    frame()->MDIGetActive()->showMaximized();
+    frame()->OnIdleUpdate();
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle().remove(QLatin1String("[*]")), QStringLiteral("Tavir - [Unbenannt]"));
+    frame()->MDIGetActive()->showNormal();
+    frame()->OnIdleUpdate();
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+
+    QString proposal;
+    WhenModal<CAppFileDialog>([&](CAppFileDialog *d) {
+        proposal = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        d->reject();
+    });
+    QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
+    QCOMPARE(proposal, QStringLiteral("Unbenann.tvx"));
+}
+
 void MainFrameTest::saveAsFilterChoosesNativeVersion_data()
 {
     QTest::addColumn<int>("filter");
@@ -473,8 +511,22 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     QVERIFY(child);
     QCOMPARE(child->GetDocHost()->Document().Database().GetFieldName(0), std::string("Name"));
     QVERIFY(messages.messages.isEmpty());
+
+    // Names with an ampersand show it in the recent-file list and the window list.
+    const QString company = config_->Path("M&M.tvx");
+    WriteDatabase(company, {"Name"}, 0);
+    QVERIFY(app_->OpenDocumentFile(company));
+    QStringList items;
+    for (QAction *menuAction : frame()->MenuBarWidget()->actions()) {
+        QMenu *menu = menuAction->menu();
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            items << a->text();
+    }
+    QVERIFY(items.contains("&1 " + QString(company).replace("&", "&&")));
+    QVERIFY(items.contains("&2 M&&M.tvx"));
     finish();
-    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + path));
+    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + company + "\nFile2=" + path));
 }
 
 void MainFrameTest::droppedFilesAreOpened()
@@ -568,6 +620,25 @@ void MainFrameTest::acceleratorsReachTheView()
     QCOMPARE(view->received, QList<unsigned>({id}));
 }
 
+void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
+{
+    QVERIFY(start());
+    frame()->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QSize free = frame()->MdiArea()->viewport()->size();
+    QVERIFY(app_->OnFileNew());
+    QVERIFY(app_->OnFileNew());
+    const QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 2);
+    const QRect first = windows[0]->geometry();
+    const QRect second = windows[1]->geometry();
+    QCOMPARE(first.size(), QSize(free.width() * 3 / 4, free.height() * 3 / 4));
+    QCOMPARE(first.topLeft(), QPoint(0, 0));
+    QCOMPARE(second.size(), first.size());
+    QVERIFY(second.x() > 0 && second.x() == second.y());
+    QVERIFY(QRect(QPoint(0, 0), free).contains(second));
+}
+
 void MainFrameTest::windowMenuCommands()
 {
     QVERIFY(start());
@@ -603,12 +674,25 @@ void MainFrameTest::windowMenuCommands()
     const int bottom = frame()->MdiArea()->viewport()->height();
     QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
     QCOMPARE(windows[1]->geometry().left(), windows[0]->geometry().right() + 1);
-    // Closing one of two windows of a changed database asks nothing; the last one asks.
+    // Ctrl+F6 and Ctrl+Tab go to the other window.
+    windows[0]->showNormal();
+    windows[1]->showNormal();
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    frame()->MdiArea()->setActiveSubWindow(windows[0]);
+    QTest::keyClick(windows[0]->widget(), Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[1]);
+    QTest::keyClick(windows[1]->widget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[0]);
+    // Closing one of two windows of a changed database (Ctrl+F4) asks nothing; the last one asks.
     host->Document().SetModifiedFlag();
     MessageRecorder messages;
-    windows[0]->close();
+    QTest::keyClick(windows[0]->widget(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(messages.messages.isEmpty());
-    windows[1]->close();
+    windows = frame()->MdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    windows[0]->close();
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
 }
