@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -552,17 +551,6 @@ void CTavirView::focusOnActivation(int field)
 {
     savedFocus_ = nullptr;
     savedField_ = field;
-}
-
-QSize CTavirView::sizeHint() const
-{
-    if (CMDIFrameWnd *frame = GetMainFrame(); frame && frame->MdiArea()) {
-        const QSize area = frame->MdiArea()->viewport()->size();
-        if (!area.isEmpty())
-            return {area.width() * 3 / 4, area.height() * 3 / 4};
-    }
-    const QFontMetrics fm(formFont());
-    return {60 * fm.averageCharWidth(), 20 * fm.height()};
 }
 
 // --- window events --------------------------------------------------------------

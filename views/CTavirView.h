@@ -62,10 +62,6 @@ public:
     void insertFromFile();
     void switchPresentation();
 
-    // A window that opens without being maximized takes three quarters of the
-    // main window's work area.
-    QSize sizeHint() const override;
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -762,7 +762,7 @@ void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
     QTest::qWait(1);
     const QSize area = frame_->MdiArea()->viewport()->size();
     QVERIFY(!w->GetParentFrame()->isMaximized());
-    QCOMPARE(w->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+    QCOMPARE(w->GetParentFrame()->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
     QVERIFY(w->form()->tall());
     QVERIFY(w->form()->editBox(1)->isVisible());
 }
