@@ -99,6 +99,8 @@ size_t convertValue(const unsigned char *raw, const Column &col, char *out)
     // The padding first (a space stays a space), then whatever the conversion made a space.
     n = std::min(LengthWithoutTrailingSpaces(p, n), static_cast<size_t>(MaxValueLength));
     col.table->convert(p, n, out);
+    if (!col.table->makesSpaces())
+        return n;  // the last byte is no space, and the conversion made none
     return LengthWithoutTrailingSpaces(reinterpret_cast<const unsigned char *>(out), n);
 }
 
@@ -117,13 +119,18 @@ bool readRecords(ByteReader &in, PersonList &db, const std::vector<Column> &cols
     const int32_t now = CurrentTime();
     RecordPosition last;
     for (uint32_t r = 0; r < count; ++r) {
-        if (!in.read(raw.data(), recordLength))
-            return false;
+        // A record that lies whole in the read buffer is converted from there.
+        const auto *record = reinterpret_cast<const unsigned char *>(in.take(recordLength));
+        if (!record) {
+            if (!in.read(raw.data(), recordLength))
+                return false;
+            record = raw.data();
+        }
         size_t size = 0;
         size_t at = 1;  // the deletion flag is read and ignored
         for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
             if (i < taken) {
-                size += convertValue(raw.data() + at, cols[i], data.data() + size);
+                size += convertValue(record + at, cols[i], data.data() + size);
                 ends[i] = static_cast<uint16_t>(size);
             }
             at += cols[i].width;

@@ -22,9 +22,16 @@ public:
         asciiSame_ = true;
         for (int c = 0; c < 0x80; ++c)
             asciiSame_ = asciiSame_ && table_[c] == c;
+        noteSpaces();
     }
     // Changes one entry (a byte above 0x7F).
-    void set(unsigned char from, unsigned char to) { table_[from] = to; }
+    void set(unsigned char from, unsigned char to)
+    {
+        table_[from] = to;
+        noteSpaces();
+    }
+    // Whether some byte other than a space becomes a space.
+    bool makesSpaces() const { return makesSpaces_; }
     unsigned char operator[](unsigned char c) const { return table_[c]; }
 
     // Converts n bytes from src to dst (which may be src).
@@ -47,13 +54,37 @@ public:
                 }
             }
         }
+        const auto *d = reinterpret_cast<const unsigned char *>(dst);
+        if (asciiSame_ && k < n && n >= 8 && (d + n <= src || src + n <= d)) {
+            // The rest as the last eight bytes, some converted again from src: only
+            // where dst is not src, whose bytes before k are converted already.
+            k = n - 8;
+            uint64_t w;
+            std::memcpy(&w, src + k, 8);
+            uint64_t high = w & 0x8080808080808080ull;
+            std::memcpy(dst + k, &w, 8);
+            while (high != 0) {
+                const size_t at = k + static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                dst[at] = static_cast<char>(t[src[at]]);
+                high &= high - 1;
+            }
+            return;
+        }
         for (; k < n; ++k)
             dst[k] = static_cast<char>(t[src[k]]);
     }
 
 private:
+    void noteSpaces()
+    {
+        makesSpaces_ = false;
+        for (int c = 0; c < 256; ++c)
+            makesSpaces_ = makesSpaces_ || (c != ' ' && table_[c] == ' ');
+    }
+
     std::array<unsigned char, 256> table_{};
     bool asciiSame_ = false;
+    bool makesSpaces_ = false;
 };
 
 // The length of p[0..n) without its trailing spaces.
