@@ -55,6 +55,8 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     for (const auto &[desc, pattern] : FilterPairs(filter))
         descriptions_ << (desc.contains(QLatin1Char('(')) ? desc : desc + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     setNameFilters(descriptions_);
+    connect(this, &QFileDialog::filterSelected, this, &CAppFileDialog::widenAllFiles);
+    widenAllFiles(selectedNameFilter());
     if (!fileName.isEmpty())
         selectFile(fileName);
 
@@ -103,8 +105,20 @@ unsigned CAppFileDialog::FilterIndex() const
 
 void CAppFileDialog::SetFilterIndex(unsigned index)
 {
-    if (index >= 1 && int(index) <= descriptions_.size())
+    if (index >= 1 && int(index) <= descriptions_.size()) {
         selectNameFilter(descriptions_[int(index) - 1]);
+        widenAllFiles(descriptions_[int(index) - 1]);
+    }
+}
+
+void CAppFileDialog::widenAllFiles(const QString &description)
+{
+    const int i = int(descriptions_.indexOf(description));
+    const auto pairs = FilterPairs(filter_);
+    if (i < 0 || i >= pairs.size() || pairs[i].second != QStringLiteral("*.*"))
+        return;
+    if (auto *model = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
+        model->setNameFilters({QStringLiteral("*")});
 }
 
 void CAppFileDialog::accept()

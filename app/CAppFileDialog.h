@@ -34,6 +34,8 @@ public:
 
 private:
     void onHelp();
+    // Under "*.*" every file is listed, also the many without a dot in their name.
+    void widenAllFiles(const QString &description);
 
     int mode_;
     QString filter_;

@@ -4,6 +4,9 @@
 #include "guiTestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +46,8 @@ private slots:
     void okAppliesExtensionRule();
     void emptyNameKeepsDialogOpen();
     void filterIndexGoesInAndOut();
+    void allFilesListsNamesWithoutDot_data();
+    void allFilesListsNamesWithoutDot();
     void helpButtonShowsTopicOfMode_data();
     void helpButtonShowsTopicOfMode();
 
@@ -145,6 +150,50 @@ void FileDialogTest::filterIndexGoesInAndOut()
         QCOMPARE(d.FilterIndex(), i);
         auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QCOMPARE(types->currentIndex(), int(i) - 1);
+    }
+}
+
+void FileDialogTest::allFilesListsNamesWithoutDot_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("listed");  // the file "adressen" without a dot
+    QTest::newRow("all files, chosen in advance") << 4 << true;
+    QTest::newRow("native files") << 1 << false;
+}
+
+void FileDialogTest::allFilesListsNamesWithoutDot()
+{
+    QFETCH(int, index);
+    QFETCH(bool, listed);
+    const QString dir = config_->Path("liste");
+    QVERIFY(QDir().mkpath(dir));
+    for (const char *name : {"adressen", "kunden.tvx"}) {
+        QFile f(dir + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    CAppFileDialog d(1, "tvx", QString(), OFN_FILEMUSTEXIST, OpenFilter);
+    d.setDirectory(dir);
+    d.SetFilterIndex(unsigned(index));
+    auto *model = d.findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+    QVERIFY(model);
+    const QModelIndex root = model->index(dir);
+    QTRY_VERIFY(model->rowCount(root) >= 1);
+    // A file the filters reject is hidden, or shown disabled where the model greys them.
+    auto shown = [&](const QString &name) {
+        const QModelIndex i = model->index(dir + "/" + name);
+        return i.isValid() && (model->flags(i) & Qt::ItemIsEnabled);
+    };
+    QTRY_VERIFY(shown("kunden.tvx"));
+    QCOMPARE(shown("adressen"), listed);
+
+    // Choosing the filter in the box widens it too.
+    if (!listed) {
+        auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        // What a choice in the box sends, in the box's order.
+        types->setCurrentIndex(3);
+        emit types->activated(3);
+        emit types->textActivated(types->itemText(3));
+        QTRY_VERIFY(shown("adressen"));
     }
 }
 
