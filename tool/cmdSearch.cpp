@@ -12,7 +12,6 @@
 namespace tavir::tool {
 namespace {
 
-constexpr long kMinIndex = -32768, kMaxIndex = 32767;  // a signed 16-bit field index
 constexpr unsigned kNotEnoughMemory = 316;            // string: not enough memory for the function
 
 SearchCriterion criterion(const Args &args, const std::string &field, const std::string &text,
@@ -23,7 +22,7 @@ SearchCriterion criterion(const Args &args, const std::string &field, const std:
     if (!args.has(text))
         throw UsageError("missing " + text);
     SearchCriterion c;
-    c.fieldIndex = static_cast<int16_t>(args.number(field, 0, kMinIndex, kMaxIndex));
+    c.fieldIndex = ParseFieldIndex(args.value(field), field);
     c.text = Utf8ToAnsi(args.value(text));
     c.options = static_cast<uint16_t>(args.number(options, 0, 0, 0xFFFF));
     return c;
@@ -50,7 +49,8 @@ int runSearch(const Args &args)
         spec.second = criterion(args, "--field2", "--text2", "--options2");
     } else {
         // Unused without a combination, but a number given must still be one.
-        args.number("--field2", 0, kMinIndex, kMaxIndex);
+        if (args.has("--field2"))
+            ParseFieldIndex(args.value("--field2"), "--field2");
         args.number("--options2", 0, 0, 0xFFFF);
     }
     auto doc = OpenDocument(args.positional[0], args);
@@ -81,7 +81,7 @@ SortKey parseKey(const std::string &text)
 {
     const size_t colon = text.find(':');
     SortKey key;
-    key.fieldIndex = static_cast<int16_t>(ParseNumber(text.substr(0, colon), "--key", kMinIndex, kMaxIndex));
+    key.fieldIndex = ParseFieldIndex(text.substr(0, colon), "--key");
     if (colon != std::string::npos) {
         if (text.substr(colon + 1) != "desc")
             throw UsageError("--key takes I or I:desc: " + text);

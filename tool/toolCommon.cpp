@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tavir::tool {
@@ -68,6 +69,24 @@ long ParseNumber(const std::string &text, const std::string &what, long min, lon
     if (errno != 0 || *end != '\0' || v < min || v > max)
         throw UsageError("number out of range for " + what + ": " + text);
     return v;
+}
+
+int16_t ParseFieldIndex(const std::string &text, const std::string &what)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t digits = negative ? 1 : 0;
+    if (text.size() == digits ||
+        !std::all_of(text.begin() + static_cast<long>(digits), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw UsageError("not a number for " + what + ": " + text);
+    errno = 0;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    // An overflowing number is as far out as the largest one; -1 stays -1 (no
+    // field), every index below -32768 becomes -32768.
+    if (errno == ERANGE || v > INT16_MAX)
+        return INT16_MAX;
+    if (v < INT16_MIN)
+        return INT16_MIN;
+    return static_cast<int16_t>(v);
 }
 
 std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared parts of tavir-tool: the command table, argument parsing and the
 // reading and writing of documents with the tool's exit codes.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -53,6 +54,10 @@ const std::vector<Command> &Commands();
 
 // Parses a decimal number (no sign unless min < 0) in [min, max]; UsageError otherwise.
 long ParseNumber(const std::string &text, const std::string &what, long min, long max);
+// Parses a 0-based field index: any decimal number, with an optional '-'. One
+// that no database can have (beyond 16 bits) becomes an index outside every
+// database, so that it finds nothing like any other missing field.
+int16_t ParseFieldIndex(const std::string &text, const std::string &what);
 
 // Reads path with the document's open dispatch and the common options applied;
 // throws FileFailure with the document's message.

@@ -90,6 +90,11 @@ TEST(ToolSearch, PrintsTheVisitedRecordNumbers)
         {"empty text", {"--field", "0", "--text", "", "--options", "2"}, ""},
         {"field the database lacks", {"--field", "5", "--text", "a"}, ""},
         {"field -1", {"--field", "-1", "--text", "a"}, ""},
+        {"field beyond 16 bits", {"--field", "65536", "--text", "M"}, ""},
+        {"field beyond every integer", {"--field", "99999999999999999999", "--text", "M"}, ""},
+        {"field below 16 bits", {"--field", "-65536", "--text", "M"}, ""},
+        {"second field beyond 16 bits", {"--field", "0", "--text", "meier", "--combine", "or", "--field2", "65537",
+                                         "--text2", "ulm"}, "2\n5\n"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = {"search", db};
@@ -153,6 +158,8 @@ TEST(ToolSort, SortsByTheKeysWhateverTheLocale)
          "\xC4pfel|10|Meier|M\xFCller|Zander|9|meier|Apfelsine"},
         {"key on a field the database lacks", {"--key", "4"}, false,
          "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
+        {"key beyond 16 bits", {"--key", "65536:desc"}, false,
+         "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
     };
     for (const auto &c : cases) {
         std::filesystem::remove(out);
@@ -178,7 +185,8 @@ TEST(ToolSearchErrors, UsageAndFileErrors)
         {"search without text", {"search", db, "--field", "0"}, 2},
         {"search without field", {"search", db, "--text", "a"}, 2},
         {"search field not a number", {"search", db, "--field", "x", "--text", "a"}, 2},
-        {"search field beyond 16 bits", {"search", db, "--field", "40000", "--text", "a"}, 2},
+        {"search field a lone minus", {"search", db, "--field", "-", "--text", "a"}, 2},
+        {"sort key beyond 16 bits not a number", {"sort", db, out, "--key", "70000x"}, 2},
         {"search options not a number", {"search", db, "--field", "0", "--text", "a", "--options", "-1"}, 2},
         {"unknown combination", {"search", db, "--field", "0", "--text", "a", "--combine", "xor"}, 2},
         {"and without a second text", {"search", db, "--field", "0", "--text", "a", "--combine", "and", "--field2", "1"},
