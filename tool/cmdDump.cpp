@@ -116,8 +116,8 @@ int runDump(const Args &args)
     o += first ? "],\n" : "\n  ],\n";
     appendPrint(o, doc->printSettings);
     o += "}\n";
-    std::fwrite(o.data(), 1, o.size(), stdout);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+    WriteStdout(o);
+    return ExitOk;
 }
 
 int runConvert(const Args &args)

@@ -12,9 +12,11 @@ int runMerge(const Args &args)
     auto dest = OpenDocument(args.positional[0], args);
     auto source = OpenDocument(args.positional[1], args);
     const int inserted = MergeFrom(dest->Database(), source->Database(), RecordPosition());
+    // The count goes out first: output that cannot be written must fail the
+    // command before OUT exists.
+    WriteStdout(std::to_string(inserted) + "\n");
     SaveDocument(*dest, args.positional[2], false);
-    std::printf("%d\n", inserted);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+    return ExitOk;
 }
 
 const bool registered = RegisterCommand({"merge", 3, {}, {}, "merge DEST SRC OUT", runMerge});

@@ -59,8 +59,8 @@ int runSearch(const Args &args)
         out += std::to_string(number);
         out += '\n';
     });
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+    WriteStdout(out);
+    return ExitOk;
 }
 
 int runReplace(const Args &args)
@@ -71,9 +71,11 @@ int runReplace(const Args &args)
     c.replacement = Utf8ToAnsi(args.value("--replacement"));
     auto doc = OpenDocument(args.positional[0], args);
     unsigned count = ReplaceAll(doc->Database(), c);
+    // The count goes out first: output that cannot be written must fail the
+    // command before OUT exists.
+    WriteStdout(std::to_string(count) + "\n");
     SaveDocument(*doc, args.positional[1], false);
-    std::printf("%u\n", count);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFileError;
+    return ExitOk;
 }
 
 // "I" or "I:desc".

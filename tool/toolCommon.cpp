@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+#include "formats/fileErrors.h"
 
 namespace tavir::tool {
 
@@ -87,6 +90,18 @@ int16_t ParseFieldIndex(const std::string &text, const std::string &what)
     if (v < INT16_MIN)
         return INT16_MIN;
     return static_cast<int16_t>(v);
+}
+
+void WriteStdout(const std::string &text)
+{
+    errno = 0;
+    // fwrite's count alone is not enough: a buffered part can still fail in fflush.
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int err = errno != 0 ? errno : EIO;
+    std::clearerr(stdout);
+    throw FileFailure(FileErrorMessage(err, FileOp::Save, "stdout"));
 }
 
 std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args)

@@ -59,6 +59,11 @@ long ParseNumber(const std::string &text, const std::string &what, long min, lon
 // database, so that it finds nothing like any other missing field.
 int16_t ParseFieldIndex(const std::string &text, const std::string &what);
 
+// Writes text to stdout and flushes it. When that fails (a full disk, a closed
+// pipe) throws FileFailure with the message of a failed save, so that the
+// caller exits with 1 instead of reporting success for lost output.
+void WriteStdout(const std::string &text);
+
 // Reads path with the document's open dispatch and the common options applied;
 // throws FileFailure with the document's message.
 std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args);

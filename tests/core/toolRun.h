@@ -18,11 +18,14 @@ struct ToolRun {
 };
 
 // Runs program (looked up in PATH unless it holds a slash) with args, with extra
-// environment variables set; stdout and stderr go through files in dir.
+// environment variables set; stdout and stderr go through files in dir, stdout
+// to stdoutPath instead when one is given (then out stays empty).
 inline ToolRun runProgram(const char *program, const std::vector<std::string> &args, const TestDir &dir,
-                          const std::vector<std::pair<std::string, std::string>> &env = {})
+                          const std::vector<std::pair<std::string, std::string>> &env = {},
+                          const std::string &stdoutPath = {})
 {
-    const std::string outFile = dir.file(".stdout"), errFile = dir.file(".stderr");
+    const std::string outFile = stdoutPath.empty() ? dir.file(".stdout") : stdoutPath;
+    const std::string errFile = dir.file(".stderr");
     pid_t pid = ::fork();
     if (pid == 0) {
         int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -41,7 +44,8 @@ inline ToolRun runProgram(const char *program, const std::vector<std::string> &a
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(outFile), readAll(errFile)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? readAll(outFile) : std::string(),
+            readAll(errFile)};
 }
 
 inline ToolRun runTool(const std::vector<std::string> &args, const TestDir &dir,

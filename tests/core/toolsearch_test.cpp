@@ -218,3 +218,47 @@ TEST(ToolSearchErrors, UsageAndFileErrors)
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
+
+// Output to a full disk: every command that prints fails with exit 1 and the
+// disk-full message, whether the loss shows in the write itself (a long output)
+// or only when the buffer is flushed (a short one), and leaves no OUT behind.
+TEST(ToolOutput, UnwritableStdoutFailsTheCommand)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    TestDir dir;
+    const std::string small = dir.file("small.tvx"), large = dir.file("large.tvx"), out = dir.file("out.tvx");
+    writeFixture(small);
+    {
+        PersonList db;
+        db.SetFieldName(0, "Name");
+        for (int i = 0; i < 3000; ++i) {
+            auto p = std::make_unique<Person>(1);
+            p->SetValueKeepTime(0, "Meier");
+            db.AppendRecord(std::move(p));
+        }
+        int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ByteWriter w(fd);
+        ASSERT_TRUE(WriteNative(w, db, PrintSettings{}));
+        ::close(fd);
+    }
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"long dump", {"dump", large}},
+        {"short dump", {"dump", small}},
+        {"long search", {"search", large, "--field", "0", "--text", "meier"}},
+        {"short search", {"search", small, "--field", "0", "--text", "zander"}},
+        {"replace", {"replace", small, out, "--field", "0", "--text", "a", "--replacement", "b"}},
+        {"merge", {"merge", small, large, out}},
+    };
+    for (const auto &c : cases) {
+        ToolRun r = runProgram(TAVIR_TOOL_PATH, c.args, dir, {}, "/dev/full");
+        EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
+        const std::string full = "Ziellaufwerk ist voll.\n";
+        EXPECT_TRUE(r.err.size() >= full.size() && r.err.compare(r.err.size() - full.size(), full.size(), full) == 0)
+            << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+}
