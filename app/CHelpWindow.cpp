@@ -1,5 +1,6 @@
 #include "app/CHelpWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -60,6 +61,14 @@ CHelpWindow::CHelpWindow(const QString &helpFile, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
     resize(560, 480);
+
+    // Escape and Alt+F4 close the help as its close box does; the window stands on its
+    // own, and where no window manager runs there is no other way to close it.
+    auto *closeAction = new QAction(this);
+    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
 
     filterKeywords(QString());
     connect(search_, &QLineEdit::textChanged, this, &CHelpWindow::filterKeywords);

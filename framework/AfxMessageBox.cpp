@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 
@@ -30,6 +32,16 @@ QMessageBox::Icon IconOf(unsigned type)
 
 }  // namespace
 
+QWidget *MessageBoxOwner()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    QWidget *frame = AfxGetMainWnd();
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
 void SetMessageBoxHook(MessageBoxHook hook)
 {
     Hook() = std::move(hook);
@@ -49,7 +61,7 @@ int AfxMessageBox(const QString &text, unsigned type)
     if (Hook())
         return Hook()(text, type);
     QMessageBox box(IconOf(type), LoadQString(ids::AppName), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    MessageBoxOwner());
     ApplyDialogColours(&box);
     const unsigned buttons = type & 0x0F;
     switch (buttons) {

@@ -21,7 +21,13 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
-// Shows text modally over the active window and returns the button pressed
+// The window a message box belongs to: the open modal dialog, else the active
+// window, else the visible main window (so that a message shown before any window
+// was activated, such as a failed open at start, stays with the program's window);
+// null when there is none of them.
+QWidget *MessageBoxOwner();
+
+// Shows text modally over MessageBoxOwner() and returns the button pressed
 // (IDOK, IDCANCEL, IDYES or IDNO; closing the box counts as Cancel, or OK when
 // there is no Cancel button).
 int AfxMessageBox(const QString &text, unsigned type = MB_OK);

@@ -314,7 +314,9 @@ void CMDIFrameWnd::fillWindowList(QMenu *menu)
 
 // The keys every MDI program has for its windows: Ctrl+F4 closes the active one
 // (asking to save as the close box does), Ctrl+F6 and Ctrl+Tab go to the next,
-// with Shift to the previous.
+// with Shift to the previous. Alt+F4 closes the frame itself, as the menu's Exit
+// item shows: a window manager usually takes that key first, but where none runs
+// (or it leaves the key to the program) the frame must still answer it.
 void CMDIFrameWnd::addWindowKeys()
 {
     const auto add = [this](std::initializer_list<const char *> keys, auto handler) {
@@ -331,6 +333,7 @@ void CMDIFrameWnd::addWindowKeys()
         if (QMdiSubWindow *w = mdiArea_->activeSubWindow())
             w->close();
     });
+    add({"Alt+F4"}, [this] { close(); });
     add({"Ctrl+F6", "Ctrl+Tab"}, [this] { mdiArea_->activateNextSubWindow(); });
     add({"Ctrl+Shift+F6", "Ctrl+Shift+Tab"}, [this] { mdiArea_->activatePreviousSubWindow(); });
 }

@@ -529,8 +529,15 @@ void CRecordGrid::applyEffects()
 
 void CRecordGrid::showCursor()
 {
-    if (!store() || cellEditor_ || !state_.hasRecordsAndFields())
+    if (!store() || cellEditor_)
         return;
+    if (!state_.hasRecordsAndFields()) {
+        // The status line of the record that was current would otherwise stay,
+        // naming a record the database no longer has.
+        if (cursorVisible_)
+            host_.setStatusText(QString());
+        return;
+    }
     state_.ensureCurrentVisible();
     applyEffects();
     if (cursorVisible_)

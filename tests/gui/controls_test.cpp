@@ -38,6 +38,8 @@ private slots:
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
     void helpAskedFromDialogOutlivesIt();
+    void helpClosesByKey_data();
+    void helpClosesByKey();
 };
 
 void ControlsTest::cleanup()
@@ -266,6 +268,26 @@ void ControlsTest::helpAskedFromDialogOutlivesIt()
     QVERIFY(help.isVisible());
     QCOMPARE(help.parentWidget(), nullptr);
     QCOMPARE(help.CurrentPage(), QStringLiteral("contents.html"));
+}
+
+void ControlsTest::helpClosesByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Alt+F4") << int(Qt::Key_F4) << int(Qt::AltModifier);
+}
+
+void ControlsTest::helpClosesByKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowSearch(QString());
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!help.isVisible());
 }
 
 QTEST_MAIN(ControlsTest)

@@ -92,6 +92,7 @@ private slots:
     void idleStepWaitsForEvents();
     void messageBoxHasCaptionAndGermanButtons_data();
     void messageBoxHasCaptionAndGermanButtons();
+    void messageBoxBelongsToMainWindowWhenNoneIsActive();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
 
@@ -279,6 +280,24 @@ void FrameworkTest::messageBoxHasCaptionAndGermanButtons()
     QCOMPARE(seen, buttons);
     QCOMPARE(seenIcon, icon);
     QCOMPARE(answer, result);
+}
+
+void FrameworkTest::messageBoxBelongsToMainWindowWhenNoneIsActive()
+{
+    // As at start, when a file named on the command line fails before any window was activated.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            owner = box->parentWidget();
+            box->close();
+        }
+    });
+    AfxMessageBox(QStringLiteral("Lesefehler!"), MB_OK);
+    QCOMPARE(owner, static_cast<QWidget *>(frame_));
+    frame_->hide();
+    QCOMPARE(MessageBoxOwner(), nullptr);
 }
 
 void FrameworkTest::dataExchangeRefusesBadInput_data()

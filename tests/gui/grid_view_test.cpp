@@ -130,6 +130,30 @@ private slots:
         QCOMPARE(v->currentRecord(), 5);
     }
 
+    void emptiedListClearsTheStatusLine_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("byMarks");
+        QTest::newRow("the only record deleted") << 1 << false;
+        QTest::newRow("all records marked and deleted") << 3 << true;
+    }
+
+    void emptiedListClearsTheStatusLine()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, byMarks);
+        CTavirView *v = open(writeDatabase(files_.filePath("empty.tvx"), 2, records));
+        QVERIFY(frame_->PaneText(0).startsWith(QStringLiteral("Datensatz 1 von %1,").arg(records)));
+        if (byMarks) {
+            QVERIFY(frame_->SendCommand(cmd::MarkAll));
+            QVERIFY(frame_->SendCommand(cmd::DeleteMarked));
+        } else {
+            press(Qt::Key_Delete);
+        }
+        QCOMPARE(v->document().Database().GetRecordCount(), 0);
+        QCOMPARE(frame_->PaneText(0), QString());
+    }
+
     void enterAndTypingEditThroughTheWindow()
     {
         CTavirView *v = open(writeDatabase(files_.filePath("edit.tvx"), 3, 3));

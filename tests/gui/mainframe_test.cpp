@@ -695,6 +695,14 @@ void MainFrameTest::windowMenuCommands()
     windows[0]->close();
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
+    // Alt+F4 closes the frame the way the close box does: it asks first, and Cancel keeps it.
+    messages.messages.clear();
+    QTest::keyClick(windows[0]->widget(), Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(messages.Texts(), QStringList({QStringLiteral("Änderungen speichern unter Unbenannt?")}));
+    QVERIFY(frame()->isVisible());
+    messages.answers = {int(IDNO)};
+    QTest::keyClick(frame(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!frame()->isVisible());
 }
 
 void MainFrameTest::helpModeShowsTopicOfClickedButton()
