@@ -96,16 +96,20 @@ void readNative(benchmark::State &state)
     }
 }
 
+// Reads the benchmark file at path into db (untimed set-up of the write benchmarks).
+void load(const std::string &path, PersonList &db, PrintSettings &ps)
+{
+    int fd = ::open(path.c_str(), O_RDONLY);
+    ByteReader in(fd);
+    ReadNative(in, db, ps);
+    ::close(fd);
+}
+
 void writeNative(benchmark::State &state)
 {
     PersonList db;
     PrintSettings ps;
-    {
-        int fd = ::open(files().pick(static_cast<int>(state.range(0))).c_str(), O_RDONLY);
-        ByteReader in(fd);
-        ReadNative(in, db, ps);
-        ::close(fd);
-    }
+    load(files().pick(static_cast<int>(state.range(0))), db, ps);
     std::string out = files().dir + "/out.tvx";
     for (auto _ : state) {
         int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -120,12 +124,7 @@ void readVersion1(benchmark::State &state)
 {
     PersonList db;
     PrintSettings ps;
-    {
-        int fd = ::open(files().pick(static_cast<int>(state.range(0))).c_str(), O_RDONLY);
-        ByteReader in(fd);
-        ReadNative(in, db, ps);
-        ::close(fd);
-    }
+    load(files().pick(static_cast<int>(state.range(0))), db, ps);
     std::string v1 = files().dir + "/out.tvx";
     {
         int fd = ::open(v1.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

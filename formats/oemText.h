@@ -37,44 +37,38 @@ public:
     // Converts n bytes from src to dst (which may be src).
     void convert(const unsigned char *src, size_t n, char *dst) const
     {
-        const unsigned char *t = table_.data();
         size_t k = 0;
         if (asciiSame_) {
-            // Eight bytes are copied at once; then those with the high bit set are
-            // looked up, one by one through the bits of the mask.
-            for (; k + 8 <= n; k += 8) {
-                uint64_t w;
-                std::memcpy(&w, src + k, 8);
-                uint64_t high = w & 0x8080808080808080ull;
-                std::memcpy(dst + k, &w, 8);
-                while (high != 0) {
-                    const size_t at = k + static_cast<size_t>(__builtin_ctzll(high)) / 8;
-                    dst[at] = static_cast<char>(t[src[at]]);
-                    high &= high - 1;
-                }
+            for (; k + 8 <= n; k += 8)
+                convertWord(src, k, dst);
+            const auto *d = reinterpret_cast<const unsigned char *>(dst);
+            if (k < n && n >= 8 && (d + n <= src || src + n <= d)) {
+                // The rest as the last eight bytes, some converted again from src:
+                // only where dst is not src, whose bytes before k are converted already.
+                convertWord(src, n - 8, dst);
+                return;
             }
-        }
-        const auto *d = reinterpret_cast<const unsigned char *>(dst);
-        if (asciiSame_ && k < n && n >= 8 && (d + n <= src || src + n <= d)) {
-            // The rest as the last eight bytes, some converted again from src: only
-            // where dst is not src, whose bytes before k are converted already.
-            k = n - 8;
-            uint64_t w;
-            std::memcpy(&w, src + k, 8);
-            uint64_t high = w & 0x8080808080808080ull;
-            std::memcpy(dst + k, &w, 8);
-            while (high != 0) {
-                const size_t at = k + static_cast<size_t>(__builtin_ctzll(high)) / 8;
-                dst[at] = static_cast<char>(t[src[at]]);
-                high &= high - 1;
-            }
-            return;
         }
         for (; k < n; ++k)
-            dst[k] = static_cast<char>(t[src[k]]);
+            dst[k] = static_cast<char>(table_[src[k]]);
     }
 
 private:
+    // Eight bytes at k copied at once; then those with the high bit set are looked
+    // up, one by one through the bits of the mask (ASCII stays as it is).
+    void convertWord(const unsigned char *src, size_t k, char *dst) const
+    {
+        uint64_t w;
+        std::memcpy(&w, src + k, 8);
+        uint64_t high = w & 0x8080808080808080ull;
+        std::memcpy(dst + k, &w, 8);
+        while (high != 0) {
+            const size_t at = k + static_cast<size_t>(__builtin_ctzll(high)) / 8;
+            dst[at] = static_cast<char>(table_[src[at]]);
+            high &= high - 1;
+        }
+    }
+
     void noteSpaces()
     {
         makesSpaces_ = false;
