@@ -13,6 +13,7 @@
 
 #include "formats/dbase.h"
 #include "platform/clock.h"
+#include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
 using namespace tavir;
@@ -81,27 +82,6 @@ bool read(const std::string &bytes, PersonList &db, OemCodePage cp = OemCodePage
     return ReadDbase(in, db, cp);
 }
 
-std::vector<std::vector<std::string>> rows(const PersonList &db)
-{
-    std::vector<std::vector<std::string>> out;
-    for (RecordPosition pos = db.GetHeadPosition(); pos;) {
-        const Person &p = db.GetNext(pos);
-        std::vector<std::string> row;
-        for (int i = 0; i < p.GetValueCount(); ++i)
-            row.push_back(p.GetValue(i));
-        out.push_back(row);
-    }
-    return out;
-}
-
-std::vector<std::string> names(const PersonList &db)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < db.GetFieldCount(); ++i)
-        out.push_back(db.FieldName(i));
-    return out;
-}
-
 }  // namespace
 
 TEST(DbaseRead, ConvertsEachValueByItsType)
@@ -130,7 +110,7 @@ TEST(DbaseRead, ConvertsEachValueByItsType)
         f.records = {{c.raw}};
         PersonList db;
         ASSERT_TRUE(read(f.bytes(), db)) << c.name;
-        EXPECT_EQ(rows(db), (std::vector<std::vector<std::string>>{{c.expected}})) << c.name;
+        EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{{c.expected}})) << c.name;
     }
 }
 
@@ -144,14 +124,14 @@ TEST(DbaseRead, NamesWidthsTotalsAndTimes)
     PersonList db;
     ASSERT_TRUE(read(f.bytes(), db));
     SetTimeSourceForTesting({});
-    EXPECT_EQ(names(db), (std::vector<std::string>{"NAME", "STRA\xDF" "ENR", "GEBURT", "BETRAG"}));
+    EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME", "STRA\xDF" "ENR", "GEBURT", "BETRAG"}));
     // Character fields: the larger of name length and width; other types 18.
     const int widths[] = {30, 8, 18, 18};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(db.GetColumnWidth(i), widths[i]) << i;
     EXPECT_EQ(db.GetTotalWidth(), 30 + 8 + 18 + 18);
     EXPECT_EQ(db.GetTotalLines(), 2);
-    EXPECT_EQ(rows(db), (std::vector<std::vector<std::string>>{{"Meier", "12", "01.01.1970", "1"},
+    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{{"Meier", "12", "01.01.1970", "1"},
                                                                 {"Schulz", "3", "", ""}}));
     EXPECT_EQ(db.GetAt(db.GetHeadPosition()).GetChangeTime(), 1234567);
 }
@@ -164,8 +144,8 @@ TEST(DbaseRead, TheCodePageDecidesTheLetters)
     PersonList in850, in437;
     ASSERT_TRUE(read(f.bytes(), in850, OemCodePage::Cp850));
     ASSERT_TRUE(read(f.bytes(), in437, OemCodePage::Cp437));
-    EXPECT_EQ(rows(in850)[0][0], "\xF8");  // ø
-    EXPECT_EQ(rows(in437)[0][0], "\xA2");  // ¢
+    EXPECT_EQ(rowsOf(in850)[0][0], "\xF8");  // ø
+    EXPECT_EQ(rowsOf(in437)[0][0], "\xA2");  // ¢
 }
 
 TEST(DbaseRead, OnlyVersionsTwoAndThreeAreRead)
@@ -213,7 +193,7 @@ TEST(DbaseRead, FieldsBeyondThirtyTwoAreSkipped)
     EXPECT_EQ(db.FieldName(31), "F31");
     row.resize(MaxFields);
     // The second record starts where it should: the skipped values were passed over.
-    EXPECT_EQ(rows(db), (std::vector<std::vector<std::string>>{row, row}));
+    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{row, row}));
 }
 
 TEST(DbaseRead, DamagedFilesFail)
@@ -295,11 +275,11 @@ TEST(DbaseRead, DbaseTwoRestoresGermanLettersInTextOnly)
                                                      {"\xDE\xE9\xEA", "", ""}};
     PersonList db;
     ASSERT_TRUE(read(dbase2(fields, records), db));
-    EXPECT_EQ(names(db), (std::vector<std::string>{"STR\xE4SSE", "DATUM", "ZAHL"}));
+    EXPECT_EQ(namesOf(db), (std::vector<std::string>{"STR\xE4SSE", "DATUM", "ZAHL"}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(db.GetColumnWidth(i), 18) << i;
     // Numeric and date values go through the OEM conversion alone (0xE4 is OEM õ).
-    EXPECT_EQ(rows(db), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{
                             {"K\xF6ln \xFC" "ber \xDF \xFC", "31.12.1999", "\xF5" "1"},
                             {"\xC4\xD6\xDC", "", ""}}));
 }
@@ -374,7 +354,7 @@ TEST(DbaseNames, WritingRenamesFieldsWithoutDuplicates)
         MemFile f;
         ByteWriter out(f.fd);
         ASSERT_TRUE(WriteDbase(out, db, OemCodePage::Cp850)) << c.name;
-        EXPECT_EQ(names(db), c.expected) << c.name;
+        EXPECT_EQ(namesOf(db), c.expected) << c.name;
         const std::string bytes = f.contents();
         for (size_t i = 0; i < c.expected.size(); ++i) {
             std::string stored = bytes.substr(32 + 32 * i, 11);
@@ -421,8 +401,8 @@ TEST(DbaseWrite, ExactBytesOfThePublishedLayout)
     // Read back by the same published layout.
     PersonList back;
     ASSERT_TRUE(read(expected, back));
-    EXPECT_EQ(names(back), (std::vector<std::string>{"NAME", "ORT"}));
-    EXPECT_EQ(rows(back), (std::vector<std::vector<std::string>>{{"M\xFCller", "K\xF6ln"}, {"Li", ""}}));
+    EXPECT_EQ(namesOf(back), (std::vector<std::string>{"NAME", "ORT"}));
+    EXPECT_EQ(rowsOf(back), (std::vector<std::vector<std::string>>{{"M\xFCller", "K\xF6ln"}, {"Li", ""}}));
 }
 
 TEST(DbaseWrite, WithoutRecordsOnlyHeaderDescriptorsAndEnds)
@@ -458,7 +438,7 @@ TEST(DbaseWrite, LongestValuesFitTheOneByteWidth)
         EXPECT_EQ(b.size(), 32u + 64 + 1 + (1 + 255 + 3) + 1) << length;
         PersonList back;
         ASSERT_TRUE(read(b, back)) << length;
-        EXPECT_EQ(rows(back), (std::vector<std::vector<std::string>>{{std::string(length, 'a'), "b"}})) << length;
+        EXPECT_EQ(rowsOf(back), (std::vector<std::vector<std::string>>{{std::string(length, 'a'), "b"}})) << length;
     }
 }
 
@@ -485,9 +465,9 @@ TEST(DbaseWrite, RoundTripKeepsValuesAndRenamedFields)
         ASSERT_TRUE(WriteDbase(out, db, cp));
         PersonList back;
         ASSERT_TRUE(read(f.contents(), back, cp));
-        EXPECT_EQ(names(back), names(db));
-        EXPECT_EQ(names(db), (std::vector<std::string>{"NAME", "STRA\xDF" "E", "NOTIZ", "LEER"}));
-        EXPECT_EQ(rows(back), values);
+        EXPECT_EQ(namesOf(back), namesOf(db));
+        EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME", "STRA\xDF" "E", "NOTIZ", "LEER"}));
+        EXPECT_EQ(rowsOf(back), values);
     }
 }
 

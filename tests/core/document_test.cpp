@@ -20,6 +20,7 @@
 #include "store/recordOps.h"
 #include "platform/profile.h"
 #include "resources/strings/stringTable.h"
+#include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
 using namespace tavir;
@@ -103,15 +104,7 @@ protected:
     {
         CTavirDoc doc;
         EXPECT_TRUE(doc.OnOpenDocument(path)) << path << ": " << doc.LastError();
-        std::vector<std::vector<std::string>> out;
-        for (RecordPosition pos = doc.Database().GetHeadPosition(); pos;) {
-            const Person &p = doc.Database().GetNext(pos);
-            std::vector<std::string> row;
-            for (int i = 0; i < p.GetValueCount(); ++i)
-                row.push_back(p.GetValue(i));
-            out.push_back(row);
-        }
-        return out;
+        return rowsOf(doc.Database());
     }
 
     // Opens path with the recording UI; expects failure with message id.

@@ -13,26 +13,12 @@
 #include "formats/sdf.h"
 #include "platform/clock.h"
 
+#include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
 using namespace tavir;
 
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows rows(const PersonList &db)
-{
-    Rows out;
-    for (RecordPosition pos = db.GetHeadPosition(); pos;) {
-        const Person &p = db.GetNext(pos);
-        std::vector<std::string> row;
-        for (int i = 0; i < p.GetValueCount(); ++i)
-            row.push_back(p.GetValue(i));
-        out.push_back(row);
-    }
-    return out;
-}
 
 bool read(const std::string &bytes, PersonList &db, char f = ',', char q = '"', OemCodePage cp = OemCodePage::Cp850)
 {
@@ -91,7 +77,7 @@ TEST(SdfRead, ByteRules)
     for (const Case &c : cases) {
         PersonList db;
         ASSERT_TRUE(read(c.bytes, db, c.f, c.q)) << c.name;
-        EXPECT_EQ(rows(db), c.expected) << c.name;
+        EXPECT_EQ(rowsOf(db), c.expected) << c.name;
         const size_t fields = c.expected.front().size();
         ASSERT_EQ(db.GetFieldCount(), static_cast<int>(fields)) << c.name;
         for (size_t k = 0; k < fields; ++k)
@@ -114,7 +100,7 @@ TEST(SdfRead, LongValuesKeepEveryByte)
             OemToAnsi(expected, OemCodePage::Cp850);
             PersonList plain;
             ASSERT_TRUE(read(oem + ",z\r\n", plain));
-            EXPECT_EQ(rows(plain), (Rows{{expected, "z"}})) << "length " << length << " at " << at;
+            EXPECT_EQ(rowsOf(plain), (Rows{{expected, "z"}})) << "length " << length << " at " << at;
 
             // A doubled data delimiter at the same place of a quoted value.
             std::string quoted = oem;
@@ -123,7 +109,7 @@ TEST(SdfRead, LongValuesKeepEveryByte)
             withQuote[at] = '"';
             PersonList q;
             ASSERT_TRUE(read("\"" + quoted + "\",z\r\n", q));
-            EXPECT_EQ(rows(q), (Rows{{withQuote, "z"}})) << "quoted, length " << length << " at " << at;
+            EXPECT_EQ(rowsOf(q), (Rows{{withQuote, "z"}})) << "quoted, length " << length << " at " << at;
         }
     }
 }
@@ -144,7 +130,7 @@ TEST(SdfRead, ValueLimitCountsEmptyQuotedValues)
         PersonList db;
         ASSERT_TRUE(read(c.bytes, db)) << c.name;
         EXPECT_EQ(db.GetFieldCount(), MaxFields) << c.name;
-        EXPECT_EQ(rows(db), Rows{c.expected}) << c.name;
+        EXPECT_EQ(rowsOf(db), Rows{c.expected}) << c.name;
     }
 }
 
@@ -259,7 +245,7 @@ TEST(SdfWrite, ReadingTheWrittenFileGivesTheValuesBack)
         fill(db, values);
         PersonList back;
         ASSERT_TRUE(read(write(db, cp), back, ',', '"', cp));
-        EXPECT_EQ(rows(back), values) << static_cast<int>(cp);
+        EXPECT_EQ(rowsOf(back), values) << static_cast<int>(cp);
     }
 }
 

@@ -13,13 +13,12 @@
 
 #include "formats/CTavirDoc.h"
 #include "resources/strings/stringTable.h"
+#include "tests/core/storeRows.h"
 #include "tests/core/toolRun.h"
 
 using namespace tavir;
 
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
 
 // Values every type can hold: umlauts, both delimiters, leading blanks.
 const Rows kValues = {
@@ -58,15 +57,8 @@ Read readBack(const std::string &path)
     doc.SetSdfDelimiters({});
     Read r;
     EXPECT_TRUE(doc.OnOpenDocument(path)) << path << ": " << doc.LastError();
-    for (RecordPosition pos = doc.Database().GetHeadPosition(); pos;) {
-        const Person &p = doc.Database().GetNext(pos);
-        std::vector<std::string> row;
-        for (int i = 0; i < p.GetValueCount(); ++i)
-            row.push_back(p.GetValue(i));
-        r.rows.push_back(row);
-    }
-    for (int i = 0; i < doc.Database().GetFieldCount(); ++i)
-        r.names.push_back(doc.Database().FieldName(i));
+    r.rows = rowsOf(doc.Database());
+    r.names = namesOf(doc.Database());
     r.fileFormat = doc.fileFormat;
     r.header = doc.printSettings.headerText;
     return r;
