@@ -23,15 +23,7 @@ namespace {
 const QString OpenFilter = LoadQString(303);
 const QString SaveFilter = LoadQString(309);
 
-class HelpRecorder : public CWinApp {
-public:
-    QList<unsigned long> contexts;
-    void WinHelp(unsigned command, unsigned long data) override
-    {
-        if (command == HELP_CONTEXT)
-            contexts << data;
-    }
-};
+using HelpRecorder = HelpRecording<CWinApp>;
 
 }  // namespace
 

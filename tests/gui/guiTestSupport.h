@@ -13,11 +13,24 @@
 
 #include "formats/CTavirDoc.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "platform/profile.h"
 #include "store/recordOps.h"
 
 namespace tavir::test {
+
+// An application (CWinApp or a class derived from it) whose context-help requests
+// are recorded instead of shown.
+template <class App> class HelpRecording : public App {
+public:
+    QList<unsigned long> contexts;
+    void WinHelp(unsigned command, unsigned long data) override
+    {
+        if (command == HELP_CONTEXT)
+            contexts << data;
+    }
+};
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at a new temporary folder.
 struct FreshConfig {

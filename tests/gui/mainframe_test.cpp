@@ -74,16 +74,7 @@ public:
     QList<unsigned> received;
 };
 
-// The application with help requests recorded instead of shown.
-class HelpRecordingApp : public CTavirApp {
-public:
-    QList<unsigned long> contexts;
-    void WinHelp(unsigned command, unsigned long data) override
-    {
-        if (command == HELP_CONTEXT)
-            contexts << data;
-    }
-};
+using HelpRecordingApp = HelpRecording<CTavirApp>;
 
 }  // namespace
 
