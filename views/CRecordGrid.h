@@ -108,6 +108,8 @@ public:
 
 private:
     friend class GridCanvas;
+    // The command a key press stands for: the host's accelerators, else the list's own keys.
+    int commandForKey(const QKeyEvent &key) const;
     PersonList *store() const;
     void applyEffects();
     // Destroys the editor; with show, the cursor comes back and the grid takes
