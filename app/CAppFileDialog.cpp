@@ -53,7 +53,8 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     setDefaultSuffix(QString());  // the extension rule below does this job
     Q_UNUSED(defaultExtension);
     for (const auto &[desc, pattern] : FilterPairs(filter))
-        descriptions_ << (desc.contains(QLatin1Char('(')) ? desc : desc + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        descriptions_ << (desc.contains(QLatin1Char('(')) ? desc
+                                                          : desc + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     setNameFilters(descriptions_);
     connect(this, &QFileDialog::filterSelected, this, &CAppFileDialog::widenAllFiles);
     widenAllFiles(selectedNameFilter());

@@ -27,7 +27,7 @@ public:
     // IDOK or IDCANCEL.
     int DoModal();
     QString GetPathName() const;
-    unsigned FilterIndex() const;        // 1-based
+    unsigned FilterIndex() const;         // 1-based
     void SetFilterIndex(unsigned index);  // before DoModal
 
     void accept() override;

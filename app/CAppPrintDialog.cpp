@@ -10,7 +10,7 @@ namespace tavir {
 namespace {
 constexpr unsigned PrintDialogId = 28680;
 constexpr unsigned PrintSetupDialogId = 28681;
-}
+}  // namespace
 
 CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *printer, QWidget *parent)
     : QPrintDialog(printer, parent), setupOnly_(printSetupOnly)

@@ -27,8 +27,12 @@ QStringList Lines(const QString &path)
 }  // namespace
 
 CHelpWindow::CHelpWindow(const QString &helpFile, QWidget *parent)
-    : QWidget(parent, Qt::Window), helpFile_(helpFile), tabs_(new QTabWidget(this)),
-      browser_(new QTextBrowser(this)), search_(new QLineEdit(this)), keywordList_(new QListWidget(this))
+    : QWidget(parent, Qt::Window),
+      helpFile_(helpFile),
+      tabs_(new QTabWidget(this)),
+      browser_(new QTextBrowser(this)),
+      search_(new QLineEdit(this)),
+      keywordList_(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Tavir-Hilfe"));
     loaded_ = QResource::registerResource(helpFile_, Root);

@@ -43,8 +43,8 @@ QRect OnSomeScreen(QRect r)
 std::string FormatWindowPos(const WindowPlacement &p)
 {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY, p.maxX,
-                  p.maxY, p.left, p.top, p.right, p.bottom);
+    std::snprintf(buf, sizeof buf, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY, p.maxX, p.maxY,
+                  p.left, p.top, p.right, p.bottom);
     return buf;
 }
 

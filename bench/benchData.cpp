@@ -17,9 +17,28 @@ namespace tavir::bench {
 namespace {
 
 // Words with German letters, so that collation and upper-casing meet umlauts.
-const char *const kWords[] = {"Meier", "M\xFCller", "Schulz", "Stra\xDF" "e", "Hauptweg", "Bahnhof",
-                              "\xC4pfel", "Ofen", "\xD6sterreich", "Zander", "berlin", "Kiel",
-                              "12", "100", "9", "Telefon", "ab", "Abend", "\xFC" "ber", "Ulm"};
+const char *const kWords[] = {"Meier",
+                              "M\xFCller",
+                              "Schulz",
+                              "Stra\xDF"
+                              "e",
+                              "Hauptweg",
+                              "Bahnhof",
+                              "\xC4pfel",
+                              "Ofen",
+                              "\xD6sterreich",
+                              "Zander",
+                              "berlin",
+                              "Kiel",
+                              "12",
+                              "100",
+                              "9",
+                              "Telefon",
+                              "ab",
+                              "Abend",
+                              "\xFC"
+                              "ber",
+                              "Ulm"};
 
 std::string makeValue(std::mt19937 &rng, size_t length)
 {

@@ -27,8 +27,14 @@ using namespace tavir;
 
 constexpr OemCodePage kCp = OemCodePage::Cp850;
 
-bool dbaseWriter(ByteWriter &out, PersonList &db) { return WriteDbase(out, db, kCp); }
-bool sdfWriter(ByteWriter &out, PersonList &db) { return WriteSdf(out, db, kCp); }
+bool dbaseWriter(ByteWriter &out, PersonList &db)
+{
+    return WriteDbase(out, db, kCp);
+}
+bool sdfWriter(ByteWriter &out, PersonList &db)
+{
+    return WriteSdf(out, db, kCp);
+}
 
 void writeFile(const std::string &path, PersonList &db, bool (*writer)(ByteWriter &, PersonList &))
 {
@@ -158,10 +164,22 @@ void writeFileBench(benchmark::State &state, bool dbase)
     }
 }
 
-void readDbase(benchmark::State &state) { readFile(state, true); }
-void readSdf(benchmark::State &state) { readFile(state, false); }
-void writeDbase(benchmark::State &state) { writeFileBench(state, true); }
-void writeSdf(benchmark::State &state) { writeFileBench(state, false); }
+void readDbase(benchmark::State &state)
+{
+    readFile(state, true);
+}
+void readSdf(benchmark::State &state)
+{
+    readFile(state, false);
+}
+void writeDbase(benchmark::State &state)
+{
+    writeFileBench(state, true);
+}
+void writeSdf(benchmark::State &state)
+{
+    writeFileBench(state, false);
+}
 
 // readFloor and cpFloor: 0 full dBASE, 1 worst dBASE, 2 full SDF, 3 worst SDF.
 // The readers and writers: 0 full, 1 worst case.

@@ -81,8 +81,9 @@ void stdSortFloor(benchmark::State &state)
     auto collate = [&](const std::u16string &a, const std::u16string &b) {
         if (a.empty() || b.empty())
             return static_cast<int>(!a.empty()) - static_cast<int>(!b.empty());
-        return static_cast<int>(ucol_strcoll(icu, reinterpret_cast<const UChar *>(a.data()), static_cast<int32_t>(a.size()),
-                                             reinterpret_cast<const UChar *>(b.data()), static_cast<int32_t>(b.size())));
+        return static_cast<int>(ucol_strcoll(icu, reinterpret_cast<const UChar *>(a.data()),
+                                             static_cast<int32_t>(a.size()), reinterpret_cast<const UChar *>(b.data()),
+                                             static_cast<int32_t>(b.size())));
     };
     std::vector<int> order(values.size());
     auto less = [&](int a, int b) {

@@ -101,13 +101,9 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
     ByteReader in(fd);
     int fileError = 0;
     switch (ReadNative(in, *database, printSettings, &fileError)) {
-    case NativeRead::ReadOk:
-        return true;
-    case NativeRead::ReadFailed:
-        report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed)));
-        return false;
-    case NativeRead::NotNative:
-        break;
+    case NativeRead::ReadOk: return true;
+    case NativeRead::ReadFailed: report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed))); return false;
+    case NativeRead::NotNative: break;
     }
     Version1Result r = ReadVersion1(in, *database, printSettings);
     if (r.kind == Version1Result::Ok) {
@@ -185,15 +181,9 @@ bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
     ByteWriter out(fd);
     bool ok = false;
     switch (type) {
-    case PathType::Dbase:
-        ok = WriteDbase(out, *database, GetOemCodePage());
-        break;
-    case PathType::Sdf:
-        ok = WriteSdf(out, *database, GetOemCodePage());
-        break;
-    case PathType::MergeData:
-        ok = WriteMergeData(out, *database);
-        break;
+    case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
+    case PathType::Sdf: ok = WriteSdf(out, *database, GetOemCodePage()); break;
+    case PathType::MergeData: ok = WriteMergeData(out, *database); break;
     case PathType::Native:
         fileFormat = nativeFormat;
         ok = nativeFormat == FormatVersion1 ? WriteVersion1(out, *database, printSettings)

@@ -22,18 +22,18 @@ struct LogFont {
 };
 
 struct PrintSettings {
-    LogFont printFont;             // all zero: no font chosen
+    LogFont printFont;                 // all zero: no font chosen
     uint32_t fieldMask = 0xFFFFFFFFu;  // bit i set: field i is printed
     uint16_t lineStyle = 1;
     uint16_t printFieldNames = 0;
     uint16_t numberRecords = 0;
     uint16_t fitColumnWidths = 1;
-    int16_t marginRight = 0;       // millimetres
+    int16_t marginRight = 0;  // millimetres
     int16_t marginLeft = 0;
     int16_t marginTop = 0;
     int16_t marginBottom = 0;
-    uint16_t alignment = 0;        // 0 left, 1 centred, 2 right
-    std::string headerText;        // at most 255 bytes
+    uint16_t alignment = 0;  // 0 left, 1 centred, 2 right
+    std::string headerText;  // at most 255 bytes
     std::string footerText;
     bool operator==(const PrintSettings &) const = default;
 };

@@ -21,15 +21,15 @@ inline constexpr uint8_t Version3 = 3;
 inline constexpr uint8_t Version2 = 2;
 inline constexpr size_t HeaderSize = 32;
 inline constexpr size_t DescriptorSize = 32;
-inline constexpr size_t NameBytes = 11;        // the name field of a descriptor
+inline constexpr size_t NameBytes = 11;  // the name field of a descriptor
 inline constexpr size_t TypeOffset = 11;
 inline constexpr size_t WidthOffset = 16;
 inline constexpr uint8_t DescriptorEnd = 0x0D;
 inline constexpr uint8_t FileEnd = 0x1A;
-inline constexpr int MaxNameLength = 10;       // the longest name written
-inline constexpr int MaxWidth = 255;           // a width is one byte
-inline constexpr int WidthSlack = 2;           // written width: longest value + 2
-inline constexpr int OtherTypeWidth = 18;      // column width of non-character fields
+inline constexpr int MaxNameLength = 10;   // the longest name written
+inline constexpr int MaxWidth = 255;       // a width is one byte
+inline constexpr int WidthSlack = 2;       // written width: longest value + 2
+inline constexpr int OtherTypeWidth = 18;  // column width of non-character fields
 // dBASE II: version, u16 record count, 5 ignored bytes, 16-byte descriptors from
 // offset 8 (name 11 bytes, type at 11, width at 12), ended by 0x0D, which stands
 // at offset 520 at the latest; the records start at offset 521.

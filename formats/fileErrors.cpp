@@ -13,18 +13,15 @@ unsigned FileErrorStringId(int err, FileOp op)
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-        return ids::FileNotFound;
+    case ELOOP: return ids::FileNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY:
-        return open ? ids::OpenAccessDenied : ids::SaveAccessDenied;
+    case EBUSY: return open ? ids::OpenAccessDenied : ids::SaveAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-        return ids::DiskFull;
+    case EFBIG: return ids::DiskFull;
     case EIO:
     case EMFILE:
     case ENFILE:
@@ -33,10 +30,8 @@ unsigned FileErrorStringId(int err, FileOp op)
     case ESPIPE:
     case EINVAL:
     case ENXIO:
-    case EMLINK:
-        return open ? ids::OpenIoError : ids::SaveIoError;
-    default:
-        return open ? ids::OpenFailed : ids::SaveFailed;
+    case EMLINK: return open ? ids::OpenIoError : ids::SaveIoError;
+    default: return open ? ids::OpenFailed : ids::SaveFailed;
     }
 }
 

@@ -12,13 +12,20 @@ namespace {
 
 using namespace native;
 
-uint16_t getU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t getU16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t getU32(const uint8_t *p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
-void putU16(uint8_t *p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
+void putU16(uint8_t *p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
 void putU32(uint8_t *p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -159,7 +166,8 @@ void takeBufferedValues(const char *p, int n, size_t valueBytes, Person &record)
 {
     record.ReserveValueBytes(valueBytes);
     for (int i = 0; i < n; ++i) {
-        const size_t len = static_cast<unsigned char>(p[0]) | static_cast<size_t>(static_cast<unsigned char>(p[1])) << 8;
+        const size_t len = static_cast<unsigned char>(p[0]) | static_cast<size_t>(static_cast<unsigned char>(p[1]))
+                                                                  << 8;
         p += 2;
         size_t end = len;
         while (end > 0 && p[end - 1] == ' ')

@@ -98,8 +98,8 @@ public:
         while (k + 16 <= n) {
             Vec16 v;
             std::memcpy(&v, p + k, 16);
-            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) |
-                        (v == splat_[4]) | (v == splat_[5]);
+            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) | (v == splat_[4]) |
+                        (v == splat_[5]);
             if (k < room) {
                 std::memcpy(out + k, &v, 16);
                 uint64_t high[2];

@@ -12,9 +12,9 @@
 namespace tavir {
 
 namespace sdf {
-inline constexpr int MaxValueBytes = 254;   // bytes kept of one value
-inline constexpr int TabSpaces = 8;         // spaces put before a TAB
-inline constexpr int TabRoom = 245;         // the spaces are added only up to this length
+inline constexpr int MaxValueBytes = 254;       // bytes kept of one value
+inline constexpr int TabSpaces = 8;             // spaces put before a TAB
+inline constexpr int TabRoom = 245;             // the spaces are added only up to this length
 inline constexpr unsigned char EndByte = 0xFF;  // ends the reading like the end of the file
 }  // namespace sdf
 

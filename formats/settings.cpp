@@ -27,7 +27,7 @@ char delimiterSetting(const char *key, int def)
 OemCodePage OemCodePageSetting()
 {
     return GetPrivateProfileInt("Settings", "OemCodePage", 850, TavirIniPath()) == 437 ? OemCodePage::Cp437
-                                                                                        : OemCodePage::Cp850;
+                                                                                       : OemCodePage::Cp850;
 }
 
 SdfDelimiters SdfDelimiterSettings()

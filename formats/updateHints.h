@@ -5,15 +5,15 @@
 namespace tavir {
 
 enum UpdateHint : long {
-    HINT_REFRESH = 0,               // re-read the current record, scroll it into view, repaint
-    HINT_SIZES_CHANGED = 1,         // a row height or column width was dragged
-    HINT_SHOW_CURRENT = 2,          // show the current record / cell
-    HINT_RECORD_CHANGED = 3,        // lHint: record number x 65536 + field number
-    HINT_FIELDS_CHANGED = 4,        // the fields changed; current field becomes 1
-    HINT_RECORDS_REPLACED = 5,      // back to the first record and field
-    HINT_REINITIALIZE = 6,          // repeat the initial update
-    HINT_COMMIT_EDIT = 7,           // write back a value being typed
-    HINT_RECORDS_ADDED_REMOVED = 8, // a record was inserted or removed
+    HINT_REFRESH = 0,                // re-read the current record, scroll it into view, repaint
+    HINT_SIZES_CHANGED = 1,          // a row height or column width was dragged
+    HINT_SHOW_CURRENT = 2,           // show the current record / cell
+    HINT_RECORD_CHANGED = 3,         // lHint: record number x 65536 + field number
+    HINT_FIELDS_CHANGED = 4,         // the fields changed; current field becomes 1
+    HINT_RECORDS_REPLACED = 5,       // back to the first record and field
+    HINT_REINITIALIZE = 6,           // repeat the initial update
+    HINT_COMMIT_EDIT = 7,            // write back a value being typed
+    HINT_RECORDS_ADDED_REMOVED = 8,  // a record was inserted or removed
 };
 
 }  // namespace tavir

@@ -60,8 +60,7 @@ int AfxMessageBox(const QString &text, unsigned type)
 {
     if (Hook())
         return Hook()(text, type);
-    QMessageBox box(IconOf(type), LoadQString(ids::AppName), text, QMessageBox::NoButton,
-                    MessageBoxOwner());
+    QMessageBox box(IconOf(type), LoadQString(ids::AppName), text, QMessageBox::NoButton, MessageBoxOwner());
     ApplyDialogColours(&box);
     const unsigned buttons = type & 0x0F;
     switch (buttons) {

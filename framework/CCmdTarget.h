@@ -25,7 +25,7 @@ public:
     void SetText(const QString &text) { text_ = text; }
 
     bool IsEnabled() const { return enabled_; }
-    int Checked() const { return checked_; }  // -1 when no handler set it
+    int Checked() const { return checked_; }       // -1 when no handler set it
     const QString &Text() const { return text_; }  // empty when no handler set it
 
 private:

@@ -17,9 +17,15 @@ namespace tavir {
 CDocHost::CDocHost(CDocTemplate &tmpl, std::unique_ptr<CTavirDoc> doc) : template_(&tmpl), doc_(std::move(doc))
 {
     doc_->SetUi(this);
-    OnCommand(cmd::FileSave, [this] { doc_->OnFileSave(); UpdateFrameTitles(); });
+    OnCommand(cmd::FileSave, [this] {
+        doc_->OnFileSave();
+        UpdateFrameTitles();
+    });
     OnUpdateCommand(cmd::FileSave, [this](CCmdUI &ui) { ui.Enable(doc_->IsModified()); });
-    OnCommand(cmd::FileSaveAs, [this] { doc_->OnFileSaveAs(); UpdateFrameTitles(); });
+    OnCommand(cmd::FileSaveAs, [this] {
+        doc_->OnFileSaveAs();
+        UpdateFrameTitles();
+    });
     OnCommand(cmd::FileClose, [this] { CloseDocument(); });
 }
 

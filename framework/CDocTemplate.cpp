@@ -39,8 +39,7 @@ void PlaceNewFrame(QMdiArea &area, QMdiSubWindow &frame)
 
 CDocTemplate::CDocTemplate(unsigned resourceId, ViewFactory makeView, DocumentSetup setup)
     : resourceId_(resourceId), makeView_(std::move(makeView)), setup_(std::move(setup))
-{
-}
+{}
 
 CDocTemplate::~CDocTemplate()
 {

@@ -268,8 +268,8 @@ void CMDIFrameWnd::fillRecentFiles(QMenu *menu, QAction *placeholder)
     placeholder->setEnabled(false);
     for (int i = 0; i < files.size() && i < int(RecentFilesCount); ++i) {
         // A long path is shortened in its middle; an ampersand in it is shown, not a mnemonic.
-        const QString shown = menu->fontMetrics().elidedText(files[i], Qt::ElideMiddle,
-                                                             menu->fontMetrics().averageCharWidth() * 60);
+        const QString shown =
+            menu->fontMetrics().elidedText(files[i], Qt::ElideMiddle, menu->fontMetrics().averageCharWidth() * 60);
         auto *a = new QAction(QStringLiteral("&%1 ").arg(i + 1) + MenuText(shown), menu);
         a->setToolTip(files[i]);
         const unsigned id = cmd::FileMru1 + unsigned(i);
@@ -595,7 +595,7 @@ bool CMDIFrameWnd::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || qobject_cast<QMenuBar *>(w) || qobject_cast<QMenu *>(w))
-        return false;  // menus open; their item then asks for its help
+        return false;                              // menus open; their item then asks for its help
     unsigned long context = HelpResourceBase + 2;  // the main window
     if (auto *button = qobject_cast<QToolButton *>(w); button && button->defaultAction())
         context = HelpCommandBase + IdOf(button->defaultAction());

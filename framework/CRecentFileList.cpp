@@ -9,8 +9,7 @@ namespace tavir {
 
 CRecentFileList::CRecentFileList(QString section, QString entryFormat, int size)
     : section_(std::move(section)), entryFormat_(std::move(entryFormat)), size_(size)
-{
-}
+{}
 
 void CRecentFileList::Add(const QString &path)
 {
@@ -31,7 +30,8 @@ void CRecentFileList::ReadList(const std::string &iniPath)
 {
     entries_.clear();
     for (int i = 1; i <= size_; ++i) {
-        const std::string v = GetPrivateProfileString(section_.toStdString(), entryFormat_.arg(i).toStdString(), "", iniPath);
+        const std::string v =
+            GetPrivateProfileString(section_.toStdString(), entryFormat_.arg(i).toStdString(), "", iniPath);
         if (!v.empty())
             entries_.append(FromPath(v));  // path bytes as the system has them
     }
@@ -41,7 +41,8 @@ void CRecentFileList::WriteList(const std::string &iniPath) const
 {
     DeletePrivateProfileKey(section_.toStdString(), "", iniPath);
     for (int i = 0; i < entries_.size(); ++i)
-        WritePrivateProfileString(section_.toStdString(), entryFormat_.arg(i + 1).toStdString(), ToPath(entries_[i]), iniPath);
+        WritePrivateProfileString(section_.toStdString(), entryFormat_.arg(i + 1).toStdString(), ToPath(entries_[i]),
+                                  iniPath);
 }
 
 }  // namespace tavir

@@ -63,9 +63,8 @@ CWinApp::CWinApp()
         if (!OpenDocumentFile(files[index]) && recent_)
             recent_->Remove(recent_->Entries().indexOf(files[index]));
     });
-    OnUpdateCommandRange(cmd::FileMru1, cmd::FileMru4, [this](CCmdUI &ui) {
-        ui.Enable(int(ui.Id() - cmd::FileMru1) < RecentFiles().size());
-    });
+    OnUpdateCommandRange(cmd::FileMru1, cmd::FileMru4,
+                         [this](CCmdUI &ui) { ui.Enable(int(ui.Id() - cmd::FileMru1) < RecentFiles().size()); });
     OnCommand(cmd::HelpIndex, [this] { WinHelp(HELP_CONTENTS, 0); });
     OnCommand(cmd::HelpUsing, [this] { WinHelp(HELP_HELPONHELP, 0); });
     OnCommand(cmd::Help, [this] { WinHelp(HELP_CONTEXT, CurrentHelpContext()); });
@@ -121,10 +120,8 @@ bool WakesIdle(QEvent::Type type)
     case QEvent::Drop:
     case QEvent::Clipboard:
     case QEvent::MetaCall:  // queued calls and posted commands
-    case QEvent::Timer:
-        return true;
-    default:
-        return false;
+    case QEvent::Timer: return true;
+    default: return false;
     }
 }
 
@@ -140,7 +137,8 @@ bool CWinApp::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w->isWindow() && w->isModal()) {
-            QPointer<QWidget> below = w->parentWidget() ? w->parentWidget()->window() : static_cast<QWidget *>(mainWnd_);
+            QPointer<QWidget> below =
+                w->parentWidget() ? w->parentWidget()->window() : static_cast<QWidget *>(mainWnd_);
             QTimer::singleShot(0, this, [below] {
                 if (below && below->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
                     below->activateWindow();

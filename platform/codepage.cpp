@@ -19,19 +19,35 @@ struct Reverse {
     unsigned char find(char32_t cp) const { return cp < map.size() ? map[cp] : 0; }
 };
 
-const Reverse &reverse1252() { static const Reverse r(kCp1252High); return r; }
-const Reverse &reverse850() { static const Reverse r(kCp850High); return r; }
-const Reverse &reverse437() { static const Reverse r(kCp437High); return r; }
+const Reverse &reverse1252()
+{
+    static const Reverse r(kCp1252High);
+    return r;
+}
+const Reverse &reverse850()
+{
+    static const Reverse r(kCp850High);
+    return r;
+}
+const Reverse &reverse437()
+{
+    static const Reverse r(kCp437High);
+    return r;
+}
 
 // Plain forms for characters that an OEM code page lacks.
 char32_t bestFit(char32_t cp)
 {
     switch (cp) {
     case 0x201A: return ',';
-    case 0x201E: case 0x201C: case 0x201D: return '"';
-    case 0x2018: case 0x2019: return '\'';
+    case 0x201E:
+    case 0x201C:
+    case 0x201D: return '"';
+    case 0x2018:
+    case 0x2019: return '\'';
     case 0x2026: return '.';
-    case 0x2013: case 0x2014: return '-';
+    case 0x2013:
+    case 0x2014: return '-';
     case 0x02DC: return '~';
     case 0x02C6: return '^';
     case 0x2039: return '<';
@@ -47,18 +63,23 @@ char32_t bestFit(char32_t cp)
     default: break;
     }
     // Latin-1 letters that code page 437 lacks: drop the accent.
-    static const char kLatin1Plain[] =
-        "AAAAAAACEEEEIIII"   // C0..CF
-        "DNOOOOOxOUUUUYPs"   // D0..DF
-        "aaaaaaaceeeeiiii"   // E0..EF
-        "dnooooo/ouuuuypy";  // F0..FF
+    static const char kLatin1Plain[] = "AAAAAAACEEEEIIII"   // C0..CF
+                                       "DNOOOOOxOUUUUYPs"   // D0..DF
+                                       "aaaaaaaceeeeiiii"   // E0..EF
+                                       "dnooooo/ouuuuypy";  // F0..FF
     if (cp >= 0xC0 && cp <= 0xFF)
         return static_cast<unsigned char>(kLatin1Plain[cp - 0xC0]);
     return '?';
 }
 
-const char16_t *oemHigh(OemCodePage cp) { return cp == OemCodePage::Cp437 ? kCp437High : kCp850High; }
-const Reverse &oemReverse(OemCodePage cp) { return cp == OemCodePage::Cp437 ? reverse437() : reverse850(); }
+const char16_t *oemHigh(OemCodePage cp)
+{
+    return cp == OemCodePage::Cp437 ? kCp437High : kCp850High;
+}
+const Reverse &oemReverse(OemCodePage cp)
+{
+    return cp == OemCodePage::Cp437 ? reverse437() : reverse850();
+}
 
 void appendUtf8(std::string &out, char32_t cp)
 {
@@ -125,10 +146,17 @@ std::string Utf8ToAnsi(std::string_view s)
         char32_t cp = c & (0x3F >> extra);
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
-        if (!ok) { out += '?'; ++i; continue; }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
         out += static_cast<char>(UnicodeToAnsi(cp));
         i += extra + 1;
     }
@@ -210,11 +238,18 @@ bool IsCharAlphaNumeric(unsigned char c)
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
         return true;
     switch (c) {
-    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-    case 0xAA: case 0xB5: case 0xBA:
-        return true;
-    default:
-        return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+    case 0x83:
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+    case 0x9F:
+    case 0xAA:
+    case 0xB5:
+    case 0xBA: return true;
+    default: return c >= 0xC0 && c != 0xD7 && c != 0xF7;
     }
 }
 

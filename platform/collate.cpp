@@ -65,8 +65,8 @@ UCollator *collator()
 // character that may begin one ends the shortcut where the next character may
 // continue one. The table is built from the collator itself.
 struct PrimaryRanks {
-    std::array<uint8_t, 256> rank{};  // by UTF-16 unit below 0x100
-    std::array<bool, 256> beforeContraction{};    // may begin a contraction
+    std::array<uint8_t, 256> rank{};               // by UTF-16 unit below 0x100
+    std::array<bool, 256> beforeContraction{};     // may begin a contraction
     std::array<bool, 256> continuesContraction{};  // may follow inside one
 };
 
@@ -138,9 +138,8 @@ PrimaryRanks makePrimaryRanks()
     for (UChar ch = 0x20; ch < 0x100; ++ch)
         if (usable[ch])
             sorted.push_back(ch);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](UChar a, UChar b) {
-        return ucol_strcoll(primary, &a, 1, &b, 1) == UCOL_LESS;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](UChar a, UChar b) { return ucol_strcoll(primary, &a, 1, &b, 1) == UCOL_LESS; });
     unsigned rank = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
         if (i == 0 || ucol_strcoll(primary, &sorted[i - 1], 1, &sorted[i], 1) != UCOL_EQUAL)
@@ -277,10 +276,8 @@ int CollateUtf16(std::u16string_view a, std::u16string_view b)
     if (UCollator *c = collator()) {
         if (int r = comparePrimaryPrefix(a, b); r != 0)
             return r;
-        UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar *>(a.data()),
-                                          static_cast<int32_t>(a.size()),
-                                          reinterpret_cast<const UChar *>(b.data()),
-                                          static_cast<int32_t>(b.size()));
+        UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar *>(a.data()), static_cast<int32_t>(a.size()),
+                                          reinterpret_cast<const UChar *>(b.data()), static_cast<int32_t>(b.size()));
         return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }
     int r = a.compare(b);

@@ -164,8 +164,8 @@ std::string WinIniPath()
     return ProfileFolder() + "/WIN.INI";
 }
 
-std::string GetPrivateProfileString(const std::string &section, const std::string &key,
-                                    const std::string &def, const std::string &file)
+std::string GetPrivateProfileString(const std::string &section, const std::string &key, const std::string &def,
+                                    const std::string &file)
 {
     IniFile ini;
     if (!load(file, ini))
@@ -195,8 +195,8 @@ int GetPrivateProfileInt(const std::string &section, const std::string &key, int
     return static_cast<int>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n);
 }
 
-bool WritePrivateProfileString(const std::string &section, const std::string &key,
-                               const std::string &value, const std::string &file)
+bool WritePrivateProfileString(const std::string &section, const std::string &key, const std::string &value,
+                               const std::string &file)
 {
     IniFile ini;
     load(file, ini);

@@ -14,18 +14,17 @@ std::string WinIniPath();    // ProfileFolder() + "/WIN.INI"
 
 // The value of key in section, leading and trailing blanks removed (a value in
 // double quotes loses them too), or def when the file, section or key is missing.
-std::string GetPrivateProfileString(const std::string &section, const std::string &key,
-                                    const std::string &def, const std::string &file);
+std::string GetPrivateProfileString(const std::string &section, const std::string &key, const std::string &def,
+                                    const std::string &file);
 
 // The value's leading decimal digits as a number ("12ab" is 12; "ab" and a negative
 // value are 0); def when the key is missing.
-int GetPrivateProfileInt(const std::string &section, const std::string &key, int def,
-                         const std::string &file);
+int GetPrivateProfileInt(const std::string &section, const std::string &key, int def, const std::string &file);
 
 // Sets key in section to value, adding the section (at the end) or the key (at the
 // section's end) when missing. Returns false when the file cannot be written.
-bool WritePrivateProfileString(const std::string &section, const std::string &key,
-                               const std::string &value, const std::string &file);
+bool WritePrivateProfileString(const std::string &section, const std::string &key, const std::string &value,
+                               const std::string &file);
 // Removes key from section; with an empty key, removes the whole section.
 bool DeletePrivateProfileKey(const std::string &section, const std::string &key, const std::string &file);
 

@@ -78,9 +78,9 @@ inline constexpr unsigned CdPlayer = 32812;
 }  // namespace tavir::cmd
 
 namespace tavir::res {
-inline constexpr unsigned MainFrame = 2;       // menu 2, accelerator table 2, toolbar 2
-inline constexpr unsigned DatabaseMenu = 3;    // menu 3 of the database windows
-inline constexpr unsigned ContextMenu = 135;   // popup 0: the database window's context menu
+inline constexpr unsigned MainFrame = 2;      // menu 2, accelerator table 2, toolbar 2
+inline constexpr unsigned DatabaseMenu = 3;   // menu 3 of the database windows
+inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's context menu
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
 inline constexpr unsigned FieldsDialog = 606;

@@ -30,7 +30,9 @@ constexpr bool kPooled = true;
 
 class RecordPool {
 public:
-    explicit RecordPool(size_t size) : slotSize_((size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1)) {}
+    explicit RecordPool(size_t size)
+        : slotSize_((size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1))
+    {}
 
     void *allocate()
     {

@@ -82,9 +82,9 @@ private:
     friend class PersonList;
     void replaceValue(int i, std::string_view text);
 
-    std::string data_;                       // the values back to back
-    uint16_t ends_[MaxFields] = {};          // end offset of each value in data_
-    uint8_t count_ = 0;                      // values held
+    std::string data_;               // the values back to back
+    uint16_t ends_[MaxFields] = {};  // end offset of each value in data_
+    uint8_t count_ = 0;              // values held
     int32_t changeTime_ = 0;
     uint16_t marked_ = 0;
     uint16_t rowLines_ = 1;

@@ -239,4 +239,3 @@ void PersonList::RecomputeTotals()
 }
 
 }  // namespace tavir
-

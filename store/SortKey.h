@@ -9,7 +9,7 @@ namespace tavir {
 inline constexpr int16_t SortKeyNotUsed = -1;  // SortKey::fieldIndex of a key that takes no part
 
 struct SortKey {
-    int16_t fieldIndex = 0;  // 0-based field index, or SortKeyNotUsed
+    int16_t fieldIndex = 0;   // 0-based field index, or SortKeyNotUsed
     bool descending = false;  // false: ascending
     bool operator==(const SortKey &) const = default;
 };

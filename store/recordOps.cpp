@@ -12,8 +12,7 @@ AddResult NewRecordBefore(PersonList &db, RecordPosition pos)
     if (db.GetRecordCount() >= MaxRecords)
         return {{}, true};
     auto record = std::make_unique<Person>(db.GetFieldCount());
-    RecordPosition added = pos ? db.InsertRecordBefore(pos, std::move(record))
-                               : db.AppendRecord(std::move(record));
+    RecordPosition added = pos ? db.InsertRecordBefore(pos, std::move(record)) : db.AppendRecord(std::move(record));
     return {added, false};
 }
 

@@ -10,7 +10,7 @@ namespace tavir {
 
 // Result of an operation that may add one record.
 struct AddResult {
-    RecordPosition pos;       // the new record, now current; none when refused
+    RecordPosition pos;         // the new record, now current; none when refused
     bool limitReached = false;  // refused: the database holds MaxRecords records
 };
 

@@ -222,8 +222,7 @@ struct Prepared {
           usable(c.fieldIndex >= 0 && c.fieldIndex < list.GetFieldCount() && !c.text.empty()),
           matcher(c.text, c.options),
           prefetch(list, usable ? c.fieldIndex : 0)
-    {
-    }
+    {}
     bool matches(const PersonList &list, RecordPosition pos) const
     {
         return usable && matcher.match(list.GetAt(pos).Value(field), 0) >= 0;
@@ -330,8 +329,7 @@ RecordPosition findCombined(const Prepared &c1, const Prepared &c2, int combinat
 // list is followed once: the records ahead sit in a small ring with their
 // values. visit(pos, number, value1, value2) is called for every record.
 // REQUIRES: visit changes no value of a record after the current one.
-template <typename Visit>
-void walkAhead(const PersonList &list, int field1, int field2, Visit &&visit)
+template <typename Visit> void walkAhead(const PersonList &list, int field1, int field2, Visit &&visit)
 {
     constexpr int kAhead = 8;  // a power of two
     struct Slot {
@@ -380,10 +378,11 @@ void walkInOrder(const Prepared &c1, const Prepared &c2, int combination, const 
     if (combination == COMBINE_AND) {
         if (!c1.usable || !c2.usable)
             return;
-        walkAhead(list, c1.field, c2.field, [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
-            if (c1.matcher.match(v1, 0) >= 0 && c2.matcher.match(v2, 0) >= 0)
-                visit(pos, number, c1.field);
-        });
+        walkAhead(list, c1.field, c2.field,
+                  [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
+                      if (c1.matcher.match(v1, 0) >= 0 && c2.matcher.match(v2, 0) >= 0)
+                          visit(pos, number, c1.field);
+                  });
     } else if (combination == COMBINE_OR && c2.usable) {
         if (!c1.usable) {
             walkAhead(list, c2.field, -1, [&](RecordPosition pos, int number, std::string_view v2, std::string_view) {
@@ -392,12 +391,13 @@ void walkInOrder(const Prepared &c1, const Prepared &c2, int combination, const 
             });
             return;
         }
-        walkAhead(list, c1.field, c2.field, [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
-            if (c1.matcher.match(v1, 0) >= 0)
-                visit(pos, number, c1.field);
-            else if (c2.matcher.match(v2, 0) >= 0)
-                visit(pos, number, c2.field);
-        });
+        walkAhead(list, c1.field, c2.field,
+                  [&](RecordPosition pos, int number, std::string_view v1, std::string_view v2) {
+                      if (c1.matcher.match(v1, 0) >= 0)
+                          visit(pos, number, c1.field);
+                      else if (c2.matcher.match(v2, 0) >= 0)
+                          visit(pos, number, c2.field);
+                  });
     } else if (c1.usable) {
         walkAhead(list, c1.field, -1, [&](RecordPosition pos, int number, std::string_view v1, std::string_view) {
             if (c1.matcher.match(v1, 0) >= 0)
@@ -457,8 +457,8 @@ RecordPosition FindNextMatch(const PersonList &list, int &recordNumber, RecordPo
 RecordPosition FindCombined(const SearchSpec &spec, int combination, RecordPosition start, int &recordNumber,
                             int &hitField, const PersonList &list)
 {
-    return findCombined(Prepared(spec.first, list), Prepared(spec.second, list), combination, start,
-                        recordNumber, hitField, list);
+    return findCombined(Prepared(spec.first, list), Prepared(spec.second, list), combination, start, recordNumber,
+                        hitField, list);
 }
 
 void ForEachMatch(const SearchSpec &spec, int combination, const PersonList &list,

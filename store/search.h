@@ -63,8 +63,8 @@ RecordPosition FindNextMatch(const PersonList &list, int &recordNumber, RecordPo
 // With COMBINE_AND the second criterion is tested on the records the first one
 // finds and must name a field of the list and a text to find anything. With
 // COMBINE_OR the nearer hit ahead of start wins, the first criterion on a tie.
-RecordPosition FindCombined(const SearchSpec &spec, int combination, RecordPosition start,
-                            int &recordNumber, int &hitField, const PersonList &list);
+RecordPosition FindCombined(const SearchSpec &spec, int combination, RecordPosition start, int &recordNumber,
+                            int &hitField, const PersonList &list);
 
 // Walks the hits that marking visits: the first hit from no position, then each
 // next hit from the previous one until none is left or the first comes again.

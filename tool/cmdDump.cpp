@@ -127,9 +127,8 @@ int runConvert(const Args &args)
     return ExitOk;
 }
 
-const bool registered =
-    RegisterCommand({"dump", 1, {}, {}, "dump FILE", runDump}) &&
-    RegisterCommand({"convert", 2, {}, {"--version1"}, "convert IN OUT [--version1]", runConvert});
+const bool registered = RegisterCommand({"dump", 1, {}, {}, "dump FILE", runDump}) &&
+                        RegisterCommand({"convert", 2, {}, {"--version1"}, "convert IN OUT [--version1]", runConvert});
 
 }  // namespace
 }  // namespace tavir::tool

@@ -12,7 +12,7 @@
 namespace tavir::tool {
 namespace {
 
-constexpr unsigned kNotEnoughMemory = 316;            // string: not enough memory for the function
+constexpr unsigned kNotEnoughMemory = 316;  // string: not enough memory for the function
 
 SearchCriterion criterion(const Args &args, const std::string &field, const std::string &text,
                           const std::string &options)
@@ -112,15 +112,21 @@ int runSort(const Args &args)
 }
 
 const bool registered =
-    RegisterCommand({"search", 1, {"--field", "--text", "--options", "--combine", "--field2", "--text2", "--options2"},
+    RegisterCommand({"search",
+                     1,
+                     {"--field", "--text", "--options", "--combine", "--field2", "--text2", "--options2"},
                      {},
                      "search FILE --field I --text T [--options N] "
                      "[--combine none|and|or --field2 I --text2 T --options2 N]",
                      runSearch}) &&
-    RegisterCommand({"replace", 2, {"--field", "--text", "--replacement", "--options"}, {},
-                     "replace IN OUT --field I --text T --replacement R [--options N]", runReplace}) &&
-    RegisterCommand({"sort", 2, {"--key"}, {}, "sort IN OUT --key I[:desc] [--key I[:desc]] [--key I[:desc]]",
-                     runSort});
+    RegisterCommand({"replace",
+                     2,
+                     {"--field", "--text", "--replacement", "--options"},
+                     {},
+                     "replace IN OUT --field I --text T --replacement R [--options N]",
+                     runReplace}) &&
+    RegisterCommand(
+        {"sort", 2, {"--key"}, {}, "sort IN OUT --key I[:desc] [--key I[:desc]] [--key I[:desc]]", runSort});
 
 }  // namespace
 }  // namespace tavir::tool

@@ -25,8 +25,8 @@ Args parse(const Command &cmd, int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            bool takesValue = kCommonOptions.count(a) ||
-                              std::find(cmd.options.begin(), cmd.options.end(), a) != cmd.options.end();
+            bool takesValue =
+                kCommonOptions.count(a) || std::find(cmd.options.begin(), cmd.options.end(), a) != cmd.options.end();
             bool isFlag = std::find(cmd.flags.begin(), cmd.flags.end(), a) != cmd.flags.end();
             if (isFlag) {
                 args.flags.push_back(a);

@@ -61,9 +61,8 @@ long Args::number(const std::string &opt, long def, long min, long max) const
 long ParseNumber(const std::string &text, const std::string &what, long min, long max)
 {
     const char *s = text.c_str();
-    bool digitsOnly = !text.empty() &&
-                      std::all_of(text.begin() + (text[0] == '-' && min < 0 ? 1 : 0), text.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; });
+    bool digitsOnly = !text.empty() && std::all_of(text.begin() + (text[0] == '-' && min < 0 ? 1 : 0), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
     if (!digitsOnly || (text[0] == '-' && text.size() == 1))
         throw UsageError("not a number for " + what + ": " + text);
     errno = 0;

@@ -28,7 +28,7 @@ struct FileFailure : std::runtime_error {
 struct Args {
     std::vector<std::string> positional;
     std::multimap<std::string, std::string> options;  // "--field" -> "0"
-    std::vector<std::string> flags;                    // "--version1"
+    std::vector<std::string> flags;                   // "--version1"
 
     bool has(const std::string &opt) const { return options.count(opt) != 0; }
     bool hasFlag(const std::string &flag) const;

@@ -50,8 +50,8 @@ QRect toQRect(const LayoutRect &r)
 
 // The picture names of the four navigation buttons, in button order.
 const char *const ButtonPictures[NavigationButtonCount] = {"BUTSTART", "BUTLEFT", "BUTRIGHT", "BUTEND"};
-const int ButtonCommands[NavigationButtonCount] = {cmd::FirstRecord, cmd::PreviousRecord,
-                                                   cmd::NextRecord, cmd::LastRecord};
+const int ButtonCommands[NavigationButtonCount] = {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord,
+                                                   cmd::LastRecord};
 
 }  // namespace
 
@@ -327,8 +327,8 @@ void CRecordForm::refreshRecord()
     showRowTexts();
     bool mark = false;
     if (record_ && store().GetFieldCount() > 0) {
-        host_.setStatusText(RecordStatusLine(host_.cursor().currentRecord, store().GetRecordCount(),
-                                             record_->GetChangeTime()));
+        host_.setStatusText(
+            RecordStatusLine(host_.cursor().currentRecord, store().GetRecordCount(), record_->GetChangeTime()));
         mark = record_->IsMarked();
     } else {
         host_.setStatusText(QString());
@@ -579,8 +579,8 @@ bool CRecordForm::keyFilter(QKeyEvent &key, bool shortcutOverride)
     if (shortcutOverride)
         return false;
     const int row = rowOf(QApplication::focusWidget());
-    const bool backTab = key.key() == Qt::Key_Backtab ||
-                         (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    const bool backTab =
+        key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
     if (backTab) {
         if (row == 0 && firstVisibleField_ > 0) {
             scrollFields(FieldScroll::LineUp);

@@ -40,7 +40,6 @@ enum : int {
     CmdDeleteRecord = 32772,
 };
 
-
 // The list's keys as the accelerator table maps them, for a host that has none.
 int builtInCommand(const QKeyEvent &e)
 {
@@ -208,7 +207,8 @@ void CRecordGrid::updateScrollBars()
     h->setPageStep(1);
     h->setValue(state_.firstVisibleColumn);
     canvas_->setVerticalScrollBarPolicy(state_.verticalBarVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    canvas_->setHorizontalScrollBarPolicy(state_.horizontalBarVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    canvas_->setHorizontalScrollBarPolicy(state_.horizontalBarVisible() ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
     --scrollBarDepth_;
 }
 
@@ -515,16 +515,16 @@ void CRecordGrid::closeEditorIfOpen()
         character(13);
 }
 
-#define TAVIR_GRID_MOVE(name, closes)          \
-    void CRecordGrid::name()                   \
-    {                                          \
-        if (!store())                          \
-            return;                            \
-        if (closes)                            \
-            closeEditorIfOpen();               \
-        state_.name();                         \
-        showCursor();                          \
-        updateScrollBars();                    \
+#define TAVIR_GRID_MOVE(name, closes)                                                                                  \
+    void CRecordGrid::name()                                                                                           \
+    {                                                                                                                  \
+        if (!store())                                                                                                  \
+            return;                                                                                                    \
+        if (closes)                                                                                                    \
+            closeEditorIfOpen();                                                                                       \
+        state_.name();                                                                                                 \
+        showCursor();                                                                                                  \
+        updateScrollBars();                                                                                            \
     }
 
 TAVIR_GRID_MOVE(nextRow, true)
@@ -605,7 +605,8 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         editor->setFont(gridFontObject_);
         editor->setGeometry(toQRect(r));
         const ViewCursor &c = state_.cell();
-        editor->setText(QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
+        editor->setText(
+            QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
         editor->selectAll();
         editor->installEventFilter(canvas_);
         QObject::connect(editor, &QLineEdit::textChanged, canvas_, [this] { commitEditor(); });

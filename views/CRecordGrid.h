@@ -33,7 +33,13 @@ class CTavirDoc;
 class GridCanvas;
 
 // Mouse and key state flags of the grid's input operations.
-enum MouseFlags : unsigned { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
+enum MouseFlags : unsigned {
+    MK_LBUTTON = 0x0001,
+    MK_RBUTTON = 0x0002,
+    MK_SHIFT = 0x0004,
+    MK_CONTROL = 0x0008,
+    MK_MBUTTON = 0x0010
+};
 
 // The control id of the cell editor.
 inline constexpr int CellEditorId = 100;

@@ -35,10 +35,9 @@ namespace tavir {
 namespace {
 
 // The navigation commands that the presentation carries out.
-constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord,
-                                           cmd::LastRecord,  cmd::LineUp,         cmd::LineDown,
-                                           cmd::PageUp,      cmd::PageDown,       cmd::EnterKey,
-                                           cmd::PlusKey};
+constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord, cmd::LastRecord,
+                                           cmd::LineUp,      cmd::LineDown,       cmd::PageUp,     cmd::PageDown,
+                                           cmd::EnterKey,    cmd::PlusKey};
 
 // The status pane's text while no window shows a record.
 constexpr unsigned IdleMessageId = 57345;
@@ -200,18 +199,16 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditCut, hasRecord);
     OnUpdateCommand(cmd::EditCopy, hasRecord);
     OnUpdateCommand(cmd::DeleteMarked, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
-    OnUpdateCommand(cmd::EditPaste, [this](CCmdUI &ui) {
-        ui.Enable(store().GetFieldCount() > 0 && ClipboardHasText());
-    });
+    OnUpdateCommand(cmd::EditPaste,
+                    [this](CCmdUI &ui) { ui.Enable(store().GetFieldCount() > 0 && ClipboardHasText()); });
     auto canMarkAll = [this](CCmdUI &ui) {
         const int count = store().GetRecordCount();
         ui.Enable(count >= 1 && count != store().GetMarkedCount());
     };
     OnUpdateCommand(cmd::MarkAll, canMarkAll);
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
-    OnUpdateCommand(cmd::UnmarkAll, [this](CCmdUI &ui) {
-        ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0);
-    });
+    OnUpdateCommand(cmd::UnmarkAll,
+                    [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
     // Stays disabled until the dial dialog exists.
     OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
@@ -487,15 +484,12 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
         cursor_.currentPosition = db.GetHeadPosition();
         cursor_.currentRecord = cursor_.currentPosition ? 1 : 0;
         break;
-    case HINT_REINITIALIZE:
-        OnInitialUpdate();
-        break;
+    case HINT_REINITIALIZE: OnInitialUpdate(); break;
     case HINT_RECORDS_ADDED_REMOVED:
         if (sender != this)
             followStore();
         break;
-    default:
-        break;
+    default: break;
     }
     if (!isListMode_ && hint == HINT_SIZES_CHANGED)
         return;

@@ -20,9 +20,9 @@ struct LayoutRect {
 };
 
 struct FormMetrics {
-    int charWidth = 0;       // the form font's widest character
-    int lineHeight = 0;      // font height + external leading + 2
-    int buttonWidth = 0;     // size of the first navigation button's picture
+    int charWidth = 0;    // the form font's widest character
+    int lineHeight = 0;   // font height + external leading + 2
+    int buttonWidth = 0;  // size of the first navigation button's picture
     int buttonHeight = 0;
     int scrollBarWidth = 0;  // width of a vertical scroll bar
 };
@@ -65,7 +65,7 @@ enum class FieldScroll { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Top, Bo
 // does not move the rows: no step, or a step that would leave 0..hidden (a page
 // step past an end is not shortened). A form whose offset lies past hidden (the
 // window grew while the fields were scrolled) may still step back towards it.
-std::optional<int> FieldScrollTarget(FieldScroll code, int position, int firstVisibleField,
-                                     int hiddenFieldCount, int rowCount);
+std::optional<int> FieldScrollTarget(FieldScroll code, int position, int firstVisibleField, int hiddenFieldCount,
+                                     int rowCount);
 
 }  // namespace tavir

@@ -30,12 +30,10 @@ public:
                 [this](int action) { sliderAction(Qt::Vertical, action); });
         connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
                 [this](int action) { sliderAction(Qt::Horizontal, action); });
-        connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-            grid_.verticalScroll(ScrollCode::ThumbPosition, verticalScrollBar()->sliderPosition());
-        });
-        connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-            grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition());
-        });
+        connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
+                [this] { grid_.verticalScroll(ScrollCode::ThumbPosition, verticalScrollBar()->sliderPosition()); });
+        connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
+                [this] { grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition()); });
     }
 
 protected:
@@ -148,11 +146,16 @@ private:
     static unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     {
         unsigned f = 0;
-        if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
-        if (buttons & Qt::RightButton) f |= MK_RBUTTON;
-        if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
-        if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
-        if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+        if (buttons & Qt::LeftButton)
+            f |= MK_LBUTTON;
+        if (buttons & Qt::RightButton)
+            f |= MK_RBUTTON;
+        if (buttons & Qt::MiddleButton)
+            f |= MK_MBUTTON;
+        if (mods & Qt::ShiftModifier)
+            f |= MK_SHIFT;
+        if (mods & Qt::ControlModifier)
+            f |= MK_CONTROL;
         return f;
     }
 

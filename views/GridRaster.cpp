@@ -116,10 +116,10 @@ void StripPainter::cell3D(int l, int t, int r, int b, bool raised)
     fill(l + 1, t + 1, r - 1, b - 1, LightGray);
     const QRgb light = raised ? White : Gray;
     const QRgb dark = raised ? Gray : White;
-    vline(l + 1, t + 2, b - 1, light);      // (l+1, b-2) up to (l+1, t+1)
-    hline(l + 1, r - 2, t + 1, light);      // on to (r-2, t+1), end left out
-    vline(r - 2, t + 1, b - 2, dark);       // down to (r-2, b-2), end left out
-    hline(l + 2, r - 1, b - 2, dark);       // back to (l+1, b-2), end left out
+    vline(l + 1, t + 2, b - 1, light);  // (l+1, b-2) up to (l+1, t+1)
+    hline(l + 1, r - 2, t + 1, light);  // on to (r-2, t+1), end left out
+    vline(r - 2, t + 1, b - 2, dark);   // down to (r-2, b-2), end left out
+    hline(l + 2, r - 1, b - 2, dark);   // back to (l+1, b-2), end left out
 }
 
 void StripPainter::text(const GridGlyphs &glyphs, std::string_view text, int x, int y, int clipLeft, int clipTop,

@@ -27,8 +27,8 @@ public:
 
     struct Glyph {
         double advance = 0;
-        int left = 0;    // first column with ink, relative to the pen position
-        int top = 0;     // first row with ink, relative to the baseline (negative: above)
+        int left = 0;  // first column with ink, relative to the pen position
+        int top = 0;   // first row with ink, relative to the baseline (negative: above)
         int width = 0;
         int height = 0;
         std::vector<uint8_t> coverage;  // width x height, 0 = none, 255 = full
@@ -58,8 +58,8 @@ public:
     // or sunken, for the rectangle (left, top, right, bottom).
     void cell3D(int left, int top, int right, int bottom, bool raised);
     // Black text with its baseline at y, starting at x, clipped to the clip rectangle.
-    void text(const GridGlyphs &glyphs, std::string_view text, int x, int y, int clipLeft, int clipTop,
-              int clipRight, int clipBottom);
+    void text(const GridGlyphs &glyphs, std::string_view text, int x, int y, int clipLeft, int clipTop, int clipRight,
+              int clipBottom);
 
 private:
     QImage &img_;

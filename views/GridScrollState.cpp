@@ -9,11 +9,11 @@ namespace tavir {
 
 namespace {
 constexpr int NumberColumnUnits = 6;
-constexpr int MarkBandMargin = 4;     // pixels off a row border where a click toggles the mark
-constexpr int RowBorderReach = 4;     // pixels either side of a row border that start a height drag
-constexpr int ColumnBorderReach = 6;  // the same for a column border in the header
-constexpr int MinDragWidth = 20;      // narrowest column drag in pixels
-constexpr int MaxDragLines = 3;       // highest row drag in lines
+constexpr int MarkBandMargin = 4;       // pixels off a row border where a click toggles the mark
+constexpr int RowBorderReach = 4;       // pixels either side of a row border that start a height drag
+constexpr int ColumnBorderReach = 6;    // the same for a column border in the header
+constexpr int MinDragWidth = 20;        // narrowest column drag in pixels
+constexpr int MaxDragLines = 3;         // highest row drag in lines
 constexpr int MaxDragWidthFactor = 10;  // widest column drag: this many number columns
 }  // namespace
 
@@ -371,9 +371,7 @@ void GridScrollState::selectCellAt(int x, int y)
             break;
     }
     int c = firstVisibleColumn + 1;
-    for (int right = numberColumnWidth() + columnWidth(c); right <= x && right <= width_;
-         right += columnWidth(++c)) {
-    }
+    for (int right = numberColumnWidth() + columnWidth(c); right <= x && right <= width_; right += columnWidth(++c)) {}
     if (hit)
         setCurrentRecord(topRecordIndex + r, hit);
     if (c <= fieldCount())
@@ -440,7 +438,8 @@ int GridScrollState::dragEdge(BorderHit::Kind kind, const GridRect &dragRect, in
     int edge = kind == BorderHit::Row ? y : x;
     const int origin = kind == BorderHit::Row ? dragRect.top : dragRect.left;
     const int low = origin + (kind == BorderHit::Row ? rowUnit_ : MinDragWidth);
-    const int high = origin + (kind == BorderHit::Row ? MaxDragLines * rowUnit_ : MaxDragWidthFactor * numberColumnWidth());
+    const int high =
+        origin + (kind == BorderHit::Row ? MaxDragLines * rowUnit_ : MaxDragWidthFactor * numberColumnWidth());
     const int held = std::clamp(edge, low, high);
     if (clamped)
         *clamped = held != edge;
@@ -466,12 +465,8 @@ void GridScrollState::verticalScroll(ScrollCode code, int position)
             ensureCurrentVisible();
         }
         break;
-    case ScrollCode::PageUp:
-        pageUp();
-        break;
-    case ScrollCode::PageDown:
-        pageDown();
-        break;
+    case ScrollCode::PageUp: pageUp(); break;
+    case ScrollCode::PageDown: pageDown(); break;
     case ScrollCode::ThumbPosition: {
         const RecordPosition p = store_->FindIndex(position);
         if (!p)
@@ -483,8 +478,7 @@ void GridScrollState::verticalScroll(ScrollCode code, int position)
         fullRepaint_ = true;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -532,8 +526,7 @@ void GridScrollState::horizontalScroll(ScrollCode code, int position)
             fullRepaint_ = true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -563,8 +556,7 @@ int GridScrollState::update(long lHint, long hint)
         topRecordIndex = firstVisibleColumn = lastRowNumber = columnAfterLast = 0;
     }
     switch (hint) {
-    case 7:
-        return 0;
+    case 7: return 0;
     case 3: {
         const int n = static_cast<int>((lHint >> 16) & 0xFFFF);
         return topRecordIndex < n && n <= lastRowNumber ? n : 0;
@@ -588,11 +580,8 @@ int GridScrollState::update(long lHint, long hint)
             return 0;
         }
         break;
-    case 5:
-        topPosition = {};
-        break;
-    default:
-        break;
+    case 5: topPosition = {}; break;
+    default: break;
     }
     if (records) {
         if (!(firstVisibleColumn < f && f <= columnAfterLast && topPosition))

@@ -42,8 +42,8 @@ enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, Thumb
 // What a border hit test found.
 struct BorderHit {
     enum Kind { None, Row, Column } kind = None;
-    int index = 0;        // record number (row) or field number (column), 1-based
-    GridRect dragRect;    // the focus rectangle of the drag
+    int index = 0;      // record number (row) or field number (column), 1-based
+    GridRect dragRect;  // the focus rectangle of the drag
 };
 
 class GridScrollState {

@@ -138,8 +138,7 @@ public:
     explicit FirstPaint(QElapsedTimer &clock) : clock_(clock) { qApp->installEventFilter(this); }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && !seen_ && o->parent() &&
-            qobject_cast<QAbstractScrollArea *>(o->parent())) {
+        if (e->type() == QEvent::Paint && !seen_ && o->parent() && qobject_cast<QAbstractScrollArea *>(o->parent())) {
             seen_ = true;
             QTimer::singleShot(0, [this] {
                 ms = clock_.nsecsElapsed() / 1e6;
@@ -179,7 +178,8 @@ int startup(const char *path, bool qtable)
         const PersonList &db = doc.Database();
         model = std::make_unique<QStandardItemModel>(db.GetRecordCount(), db.GetFieldCount());
         for (int f = 0; f < db.GetFieldCount(); ++f)
-            model->setHorizontalHeaderItem(f, new QStandardItem(QString::fromStdString(AnsiToUtf8(db.GetFieldLabel(f)))));
+            model->setHorizontalHeaderItem(f,
+                                           new QStandardItem(QString::fromStdString(AnsiToUtf8(db.GetFieldLabel(f)))));
         int r = 0;
         for (RecordPosition p = db.GetHeadPosition(); p; ++r) {
             const Person &person = db.GetNext(p);

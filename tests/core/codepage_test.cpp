@@ -16,15 +16,24 @@ TEST(Codepage, AnsiRoundTripsThroughUtf8ForEveryByte)
 
 TEST(Codepage, Utf8ToAnsiReplacesWhatWindows1252CannotHold)
 {
-    EXPECT_EQ(Utf8ToAnsi("Stra\xC3\x9F" "e \xE2\x82\xAC"), "Stra\xDF" "e \x80");
-    EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD"), "?");           // a CJK character
-    EXPECT_EQ(Utf8ToAnsi("a\xC3"), "a?");                // cut sequence
-    EXPECT_EQ(Utf8ToAnsi("\xFF" "b"), "?b");             // invalid lead byte
+    EXPECT_EQ(Utf8ToAnsi("Stra\xC3\x9F"
+                         "e \xE2\x82\xAC"),
+              "Stra\xDF"
+              "e \x80");
+    EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD"), "?");  // a CJK character
+    EXPECT_EQ(Utf8ToAnsi("a\xC3"), "a?");        // cut sequence
+    EXPECT_EQ(Utf8ToAnsi("\xFF"
+                         "b"),
+              "?b");  // invalid lead byte
 }
 
 TEST(Codepage, OemPagesMapGermanLetters)
 {
-    struct Case { const char *name; OemCodePage cp; unsigned char ansi, oem; } cases[] = {
+    struct Case {
+        const char *name;
+        OemCodePage cp;
+        unsigned char ansi, oem;
+    } cases[] = {
         {"ae 850", OemCodePage::Cp850, 0xE4, 0x84}, {"Ue 850", OemCodePage::Cp850, 0xDC, 0x9A},
         {"sz 850", OemCodePage::Cp850, 0xDF, 0xE1}, {"ae 437", OemCodePage::Cp437, 0xE4, 0x84},
         {"sz 437", OemCodePage::Cp437, 0xDF, 0xE1}, {"Oslash 850", OemCodePage::Cp850, 0xD8, 0x9D},
@@ -38,7 +47,10 @@ TEST(Codepage, OemPagesMapGermanLetters)
 
 TEST(Codepage, AnsiUpperFollowsWindows1252)
 {
-    EXPECT_EQ(AnsiUpperCopy("stra\xDF" "e \xE4\xF6\xFC \x9A\xFF \xF7"), "STRA\xDF" "E \xC4\xD6\xDC \x8A\x9F \xF7");
+    EXPECT_EQ(AnsiUpperCopy("stra\xDF"
+                            "e \xE4\xF6\xFC \x9A\xFF \xF7"),
+              "STRA\xDF"
+              "E \xC4\xD6\xDC \x8A\x9F \xF7");
     EXPECT_EQ(AnsiUpperCopy("\xB5"), "\xB5");
 }
 

@@ -33,11 +33,24 @@ TEST(Collate, PairsInGermanOrder)
         {"umlaut before the next letter", "\xC4pfel", "Apfelsine"},
         {"umlaut before B", "\xC4pfel", "Birne"},
         {"o umlaut before P", "\xD6sterreich", "Paris"},
-        {"u umlaut beside U", "Uber", "\xFC" "ber"},
-        {"u umlaut before the next letters", "\xFC" "ber", "Ulm"},
-        {"u umlaut before V", "\xFC" "ber", "Vase"},
-        {"sharp s beside ss", "Strasse", "Stra\xDF" "e"},
-        {"sharp s before t", "Stra\xDF" "e", "Strat"},
+        {"u umlaut beside U", "Uber",
+         "\xFC"
+         "ber"},
+        {"u umlaut before the next letters",
+         "\xFC"
+         "ber",
+         "Ulm"},
+        {"u umlaut before V",
+         "\xFC"
+         "ber",
+         "Vase"},
+        {"sharp s beside ss", "Strasse",
+         "Stra\xDF"
+         "e"},
+        {"sharp s before t",
+         "Stra\xDF"
+         "e",
+         "Strat"},
         {"accent beside base", "Cafe", "Caf\xE9"},
         {"letters after digits", "9", "a"},
         {"shorter prefix first", "Kiel", "Kiel Nord"},
@@ -52,8 +65,21 @@ TEST(Collate, PairsInGermanOrder)
 
 TEST(Collate, ConvertedTextsCompareLikeTheOriginals)
 {
-    const std::vector<std::string> words = {"Zander", "\xE4pfel", "Apfel", "apfel", "", "10", "9", "100",
-                                            "M\xFCller", "Mueller", "Muller", "Stra\xDF" "e", "Strasse", "\x80uro"};
+    const std::vector<std::string> words = {"Zander",
+                                            "\xE4pfel",
+                                            "Apfel",
+                                            "apfel",
+                                            "",
+                                            "10",
+                                            "9",
+                                            "100",
+                                            "M\xFCller",
+                                            "Mueller",
+                                            "Muller",
+                                            "Stra\xDF"
+                                            "e",
+                                            "Strasse",
+                                            "\x80uro"};
     for (const auto &a : words)
         for (const auto &b : words) {
             std::u16string ua, ub;
@@ -127,8 +153,9 @@ TEST(Collate, ShortcutsAgreeWithTheCollator)
         std::u16string ua, ub;
         AppendCollationText(a, ua);
         AppendCollationText(b, ub);
-        int expected = sign(ucol_strcoll(icu, reinterpret_cast<const UChar *>(ua.data()), static_cast<int32_t>(ua.size()),
-                                         reinterpret_cast<const UChar *>(ub.data()), static_cast<int32_t>(ub.size())));
+        int expected =
+            sign(ucol_strcoll(icu, reinterpret_cast<const UChar *>(ua.data()), static_cast<int32_t>(ua.size()),
+                              reinterpret_cast<const UChar *>(ub.data()), static_cast<int32_t>(ub.size())));
         if (ua.empty() != ub.empty())
             expected = ua.empty() ? -1 : 1;
         const std::string label = "'" + AnsiToUtf8(a) + "' / '" + AnsiToUtf8(b) + "'";

@@ -52,11 +52,17 @@ TEST(DbaseInterop, WrittenFileReadsInAnotherReader)
     if (std::string(TAVIR_DBFDUMP).empty())
         GTEST_SKIP() << "dbfdump (shapelib) is not installed";
     PersonList db;
-    const char *fieldNames[] = {"&Name", "Stra\xDF" "e & Nr.", "1. Anruf", "Notiz"};
+    const char *fieldNames[] = {"&Name",
+                                "Stra\xDF"
+                                "e & Nr.",
+                                "1. Anruf", "Notiz"};
     for (int i = 0; i < 4; ++i)
         db.SetFieldName(i, fieldNames[i]);
     const std::vector<std::vector<std::string>> values = {
-        {"M\xFCller", "Hauptstra\xDF" "e 1", "heute", std::string(255, 'n')},
+        {"M\xFCller",
+         "Hauptstra\xDF"
+         "e 1",
+         "heute", std::string(255, 'n')},
         {"Li", "", "", "x"},
     };
     for (const auto &v : values) {
@@ -80,7 +86,8 @@ TEST(DbaseInterop, WrittenFileReadsInAnotherReader)
     ASSERT_TRUE(header);
     std::vector<std::string> expectedFields = {
         "Field 0: Type=C/String, Title=`NAME', Width=8, Decimals=0",
-        "Field 1: Type=C/String, Title=`STRA\xE1" "ENR', Width=15, Decimals=0",
+        "Field 1: Type=C/String, Title=`STRA\xE1"
+        "ENR', Width=15, Decimals=0",
         "Field 2: Type=C/String, Title=`XANRUF', Width=7, Decimals=0",
         "Field 3: Type=C/String, Title=`NOTIZ', Width=255, Decimals=0",
     };
@@ -108,7 +115,10 @@ TEST(DbaseInterop, WrittenFileReadsInAnotherReader)
         records.back()[l.substr(0, colon)] = value == "(NULL)" ? std::string() : value;
     }
     ASSERT_EQ(records.size(), values.size());
-    const char *dbaseNames[] = {"NAME", "STRA\xE1" "ENR", "XANRUF", "NOTIZ"};
+    const char *dbaseNames[] = {"NAME",
+                                "STRA\xE1"
+                                "ENR",
+                                "XANRUF", "NOTIZ"};
     for (size_t r = 0; r < values.size(); ++r)
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(records[r][dbaseNames[i]], values[r][i]) << "record " << r << " field " << i;

@@ -26,8 +26,14 @@ struct Field {
     int width;
 };
 
-std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
-std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(unsigned v)
+{
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
+}
+std::string le32(uint32_t v)
+{
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
 
 // A dBASE III file from the published layout. Each record is its values, each
 // padded to its field's width by the caller or here with spaces.
@@ -118,21 +124,29 @@ TEST(DbaseRead, NamesWidthsTotalsAndTimes)
 {
     SetTimeSourceForTesting([] { return 1234567; });
     Dbase3 f;
-    f.fields = {{"NAME", 'C', 30}, {"STRA\xE1" "ENR", 'C', 3}, {"GEBURT", 'D', 8}, {"BETRAG", 'N', 10}};
+    f.fields = {{"NAME", 'C', 30},
+                {"STRA\xE1"
+                 "ENR",
+                 'C', 3},
+                {"GEBURT", 'D', 8},
+                {"BETRAG", 'N', 10}};
     f.records = {{"Meier", "12", "19700101", "1"}, {"Schulz", "3", "", ""}};
     f.flags = {' ', '*'};  // a record marked as deleted is read like the others
     PersonList db;
     ASSERT_TRUE(read(f.bytes(), db));
     SetTimeSourceForTesting({});
-    EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME", "STRA\xDF" "ENR", "GEBURT", "BETRAG"}));
+    EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME",
+                                                     "STRA\xDF"
+                                                     "ENR",
+                                                     "GEBURT", "BETRAG"}));
     // Character fields: the larger of name length and width; other types 18.
     const int widths[] = {30, 8, 18, 18};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(db.GetColumnWidth(i), widths[i]) << i;
     EXPECT_EQ(db.GetTotalWidth(), 30 + 8 + 18 + 18);
     EXPECT_EQ(db.GetTotalLines(), 2);
-    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{{"Meier", "12", "01.01.1970", "1"},
-                                                                {"Schulz", "3", "", ""}}));
+    EXPECT_EQ(rowsOf(db),
+              (std::vector<std::vector<std::string>>{{"Meier", "12", "01.01.1970", "1"}, {"Schulz", "3", "", ""}}));
     EXPECT_EQ(db.GetAt(db.GetHeadPosition()).GetChangeTime(), 1234567);
 }
 
@@ -271,7 +285,11 @@ TEST(DbaseRead, DbaseTwoRestoresGermanLettersInTextOnly)
 {
     // 0xD4 0xE4 0xD1 0xF9 stand for ä ö ü ß; 0x81 is an ordinary OEM ü.
     std::vector<Field> fields = {{"STR\xD4SSE", 'C', 14}, {"DATUM", 'D', 8}, {"ZAHL", 'N', 6}};
-    std::vector<std::vector<std::string>> records = {{"K\xE4ln \xD1" "ber \xF9 \x81", "19991231", "  \xE4" "1"},
+    std::vector<std::vector<std::string>> records = {{"K\xE4ln \xD1"
+                                                      "ber \xF9 \x81",
+                                                      "19991231",
+                                                      "  \xE4"
+                                                      "1"},
                                                      {"\xDE\xE9\xEA", "", ""}};
     PersonList db;
     ASSERT_TRUE(read(dbase2(fields, records), db));
@@ -279,9 +297,12 @@ TEST(DbaseRead, DbaseTwoRestoresGermanLettersInTextOnly)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(db.GetColumnWidth(i), 18) << i;
     // Numeric and date values go through the OEM conversion alone (0xE4 is OEM õ).
-    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{
-                            {"K\xF6ln \xFC" "ber \xDF \xFC", "31.12.1999", "\xF5" "1"},
-                            {"\xC4\xD6\xDC", "", ""}}));
+    EXPECT_EQ(rowsOf(db), (std::vector<std::vector<std::string>>{{"K\xF6ln \xFC"
+                                                                  "ber \xDF \xFC",
+                                                                  "31.12.1999",
+                                                                  "\xF5"
+                                                                  "1"},
+                                                                 {"\xC4\xD6\xDC", "", ""}}));
 }
 
 TEST(DbaseRead, DbaseTwoLimits)
@@ -313,14 +334,26 @@ TEST(DbaseNames, OneFieldAtATime)
         std::string field;
         std::string expected;  // OEM bytes
     } cases[] = {
-        {"spaces, '&' and '.' removed", "Stra\xDF" "e & Nr.", "STRA\xE1" "ENR"},
+        {"spaces, '&' and '.' removed",
+         "Stra\xDF"
+         "e & Nr.",
+         "STRA\xE1"
+         "ENR"},
         {"first character replaced by X", "1. Anruf", "XANRUF"},
         {"first character dropped before a letter", ".Ort", "ORT"},
         {"cut to ten characters", "Telefon privat", "TELEFONPRI"},
-        {"umlaut cut to ten", "Telefon gesch\xE4" "ftlich", "TELEFONGES"},
+        {"umlaut cut to ten",
+         "Telefon gesch\xE4"
+         "ftlich",
+         "TELEFONGES"},
         {"digits stay", "Feld 10", "FELD10"},
         {"accelerator ampersand dropped", "&Name", "NAME"},
-        {"umlauts upper-cased to OEM letters", "\xE4" "pfel \xF6l \xFC" "ber", "\x8EPFEL\x99L\x9A" "BE"},
+        {"umlauts upper-cased to OEM letters",
+         "\xE4"
+         "pfel \xF6l \xFC"
+         "ber",
+         "\x8EPFEL\x99L\x9A"
+         "BE"},
         {"underscore stays", "kunden_nr", "KUNDEN_NR"},
         {"a single non-letter becomes X", "\xE9", "X"},
         {"nothing left", "", "F01"},
@@ -343,7 +376,14 @@ TEST(DbaseNames, WritingRenamesFieldsWithoutDuplicates)
     } cases[] = {
         {"later duplicate becomes F and its number", {"Telefon", "Telefon!"}, {"TELEFON", "F02"}},
         {"earlier name clashing with a later one", {"Name", "NAME"}, {"F01", "NAME"}},
-        {"umlaut names compared in one code page", {"Stra\xDF" "e & Nr.", "Stra\xDF" "e Nr"}, {"STRA\xDF" "ENR", "F02"}},
+        {"umlaut names compared in one code page",
+         {"Stra\xDF"
+          "e & Nr.",
+          "Stra\xDF"
+          "e Nr"},
+         {"STRA\xDF"
+          "ENR",
+          "F02"}},
         {"F fallback taken: lowest free F number", {"Telefon", "Telefon!", "F02"}, {"TELEFON", "F01", "F02"}},
         {"plain names kept", {"Name", "Ort", "PLZ"}, {"NAME", "ORT", "PLZ"}},
     };
@@ -387,8 +427,8 @@ TEST(DbaseWrite, ExactBytesOfThePublishedLayout)
     SetTimeSourceForTesting({});
 
     std::string expected;
-    expected += std::string("\x03\x7E\x08\x06", 4);                    // version, 2026-08-06
-    expected += le32(2) + le16(32 * 2 + 33) + le16(1 + 8 + 6);         // widths: longest + 2
+    expected += std::string("\x03\x7E\x08\x06", 4);             // version, 2026-08-06
+    expected += le32(2) + le16(32 * 2 + 33) + le16(1 + 8 + 6);  // widths: longest + 2
     expected += std::string(20, '\0');
     expected += std::string("NAME\0\0\0\0\0\0\0C\0\0\0\0\x08\0", 18) + std::string(14, '\0');
     expected += std::string("ORT\0\0\0\0\0\0\0\0C\0\0\0\0\x06\0", 18) + std::string(14, '\0');
@@ -445,11 +485,19 @@ TEST(DbaseWrite, LongestValuesFitTheOneByteWidth)
 TEST(DbaseWrite, RoundTripKeepsValuesAndRenamedFields)
 {
     PersonList db;
-    const char *fieldNames[] = {"&Name", "Stra\xDF" "e", "Notiz", "Leer"};
+    const char *fieldNames[] = {"&Name",
+                                "Stra\xDF"
+                                "e",
+                                "Notiz", "Leer"};
     for (int i = 0; i < 4; ++i)
         db.SetFieldName(i, fieldNames[i]);
     const std::vector<std::vector<std::string>> values = {
-        {"\xC4rger", "Hauptstra\xDF" "e 1", "  einger\xFC" "ckt", ""},
+        {"\xC4rger",
+         "Hauptstra\xDF"
+         "e 1",
+         "  einger\xFC"
+         "ckt",
+         ""},
         {"", "x", std::string(200, 'n'), ""},
         {"Z", "", "", ""},
     };
@@ -466,7 +514,10 @@ TEST(DbaseWrite, RoundTripKeepsValuesAndRenamedFields)
         PersonList back;
         ASSERT_TRUE(read(f.contents(), back, cp));
         EXPECT_EQ(namesOf(back), namesOf(db));
-        EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME", "STRA\xDF" "E", "NOTIZ", "LEER"}));
+        EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME",
+                                                         "STRA\xDF"
+                                                         "E",
+                                                         "NOTIZ", "LEER"}));
         EXPECT_EQ(rowsOf(back), values);
     }
 }

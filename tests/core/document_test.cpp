@@ -90,7 +90,8 @@ protected:
     {
         PersonList &db = doc.Database();
         db.SetFieldName(0, "&Name");
-        db.SetFieldName(1, "Stra\xDF" "e");
+        db.SetFieldName(1, "Stra\xDF"
+                           "e");
         for (int r = 0; r < records; ++r) {
             auto p = std::make_unique<Person>(2);
             p->SetValueKeepTime(0, "M\xFCller " + std::to_string(r));
@@ -135,8 +136,8 @@ TEST(DocumentTypes, TypeOfPathByItsLastThreeCharacters)
         const char *path;
         PathType type;
     } cases[] = {
-        {"KUNDEN.DBF", PathType::Dbase}, {"kunden.SdF", PathType::Sdf}, {"adressen.txt", PathType::MergeData},
-        {"a.tvx", PathType::Native},     {"dbf", PathType::Dbase},      {"bf", PathType::Native},
+        {"KUNDEN.DBF", PathType::Dbase}, {"kunden.SdF", PathType::Sdf},  {"adressen.txt", PathType::MergeData},
+        {"a.tvx", PathType::Native},     {"dbf", PathType::Dbase},       {"bf", PathType::Native},
         {"x.dbfx", PathType::Native},    {"notxt", PathType::MergeData}, {"dir.dbf/kunden", PathType::Native},
         {"", PathType::Native},
     };
@@ -173,8 +174,9 @@ TEST(DocumentTypes, FileErrorsMapToTheirMessages)
         EXPECT_EQ(FileErrorStringId(c.err, FileOp::Save), c.save) << c.err;
         EXPECT_EQ(FileErrorMessage(c.err, FileOp::Save, p), FormatString1(c.save, p)) << c.err;
     }
-    EXPECT_EQ(FileErrorMessage(ENOENT, FileOp::Open, p),
-              p + "\nDatei nicht gefunden.\n\xC3\x9C" "berpr\xC3\xBC" "fen Sie bitte Datei- und Pfadangaben.");
+    EXPECT_EQ(FileErrorMessage(ENOENT, FileOp::Open, p), p + "\nDatei nicht gefunden.\n\xC3\x9C"
+                                                             "berpr\xC3\xBC"
+                                                             "fen Sie bitte Datei- und Pfadangaben.");
     EXPECT_EQ(FileErrorMessage(EIO, FileOp::Save, p),
               "W\xC3\xA4hrend dem Schreiben von  " + p + " trat ein unerwarteter Fehler auf.");
 }
@@ -333,7 +335,8 @@ TEST_F(Document, SaveAsDbaseThenPlainSaveWritesDbaseAgain)
     EXPECT_EQ(doc.GetPathName(), dir.file("kunden.dbf"));
     EXPECT_EQ(doc.GetTitle(), "kunden.dbf");
     EXPECT_EQ(doc.Database().FieldName(0), "NAME");
-    EXPECT_EQ(doc.Database().FieldName(1), "STRA\xDF" "E");
+    EXPECT_EQ(doc.Database().FieldName(1), "STRA\xDF"
+                                           "E");
     EXPECT_EQ(doc.fileFormat, FormatCurrent);
 
     doc.Database().GetAt(doc.Database().GetHeadPosition()).SetValue(0, "Neu");
@@ -411,11 +414,8 @@ TEST_F(Document, FailedSaveKeepsThePreviousFileExactly)
         int filter;
         unsigned message;
     } cases[] = {
-        {"old.tvx", 1, 61698},
-        {"old1.tvx", 2, 61730},  // the archive tells the cause
-        {"old.dbf", 0, 61698},
-        {"old.sdf", 0, 61698},
-        {"old.txt", 0, 61698},
+        {"old.tvx", 1, 61698}, {"old1.tvx", 2, 61730},  // the archive tells the cause
+        {"old.dbf", 0, 61698}, {"old.sdf", 0, 61698},  {"old.txt", 0, 61698},
     };
     for (const auto &c : cases) {
         const std::string path = dir.file(c.name);
@@ -535,7 +535,8 @@ TEST_F(Document, SaveModifiedAsksFirst)
             doc.SetPathName(path);
         EXPECT_EQ(doc.SaveModified(), c.closes) << c.name;
         const std::string shown = c.titled ? path : "Unbenannt";
-        EXPECT_EQ(local.questions, std::vector<std::string>{"\xC3\x84nderungen speichern unter " + shown + "?"}) << c.name;
+        EXPECT_EQ(local.questions, std::vector<std::string>{"\xC3\x84nderungen speichern unter " + shown + "?"})
+            << c.name;
         EXPECT_EQ(std::filesystem::exists(path), c.fileWritten) << c.name;
     }
     CTavirDoc unchanged;

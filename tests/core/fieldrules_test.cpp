@@ -17,11 +17,21 @@ void fields(PersonList &db, int n)
 TEST(FieldRules, UniquenessUsesWindowsUpperCase)
 {
     PersonList db;
-    db.SetFieldName(0, "Stra\xDF" "e");  // Straße
-    db.SetFieldName(1, "\xE4nderung");   // änderung
+    db.SetFieldName(0, "Stra\xDF"
+                       "e");            // Straße
+    db.SetFieldName(1, "\xE4nderung");  // änderung
     db.SetFieldName(2, "&Name");
-    struct Case { const char *name; bool unique; } cases[] = {
-        {"STRA\xDF" "E", false}, {"\xC4NDERUNG", false}, {"Name", true}, {"&NAME", false}, {"Strasse", true},
+    struct Case {
+        const char *name;
+        bool unique;
+    } cases[] = {
+        {"STRA\xDF"
+         "E",
+         false},
+        {"\xC4NDERUNG", false},
+        {"Name", true},
+        {"&NAME", false},
+        {"Strasse", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsFieldNameUnique(db, c.name), c.unique) << c.name;
@@ -73,8 +83,14 @@ TEST(FieldRules, InsertIntoEmptyDatabaseOrWithoutSelectionGoesFirst)
 
 TEST(FieldRules, ButtonStates)
 {
-    struct Case { int fields; FieldButtons want; } cases[] = {
-        {0, {false, true, false}}, {1, {true, true, true}}, {31, {true, true, true}}, {32, {true, false, true}},
+    struct Case {
+        int fields;
+        FieldButtons want;
+    } cases[] = {
+        {0, {false, true, false}},
+        {1, {true, true, true}},
+        {31, {true, true, true}},
+        {32, {true, false, true}},
     };
     for (const auto &c : cases) {
         PersonList db;

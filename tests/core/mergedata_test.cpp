@@ -43,12 +43,24 @@ TEST(MergeNames, SpellsOutUmlautsAndDropsAccelerators)
         std::string expected;
     } cases[] = {
         {"accelerator dropped", "&Name", "Name"},
-        {"sharp s", "Stra\xDF" "e", "Strasse"},
-        {"small umlaut", "Gr\xF6\xDF" "e", "Groesse"},
+        {"sharp s",
+         "Stra\xDF"
+         "e",
+         "Strasse"},
+        {"small umlaut",
+         "Gr\xF6\xDF"
+         "e",
+         "Groesse"},
         {"every letter", "\xC4\xD6\xDC\xE4\xF6\xFC\xDF", "AEOEUEaeoeuess"},
         {"doubled ampersand stays one", "Tom && Jerry", "Tom & Jerry"},
         {"other letters unchanged", "Caf\xE9 \xC9t\xE9", "Caf\xE9 \xC9t\xE9"},
-        {"growth cut at 255", std::string(200, '\xE4'), [] { std::string s; for (int i = 0; i < 127; ++i) s += "ae"; return s + "a"; }()},
+        {"growth cut at 255", std::string(200, '\xE4'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 127; ++i)
+                 s += "ae";
+             return s + "a";
+         }()},
     };
     for (const Case &c : cases) {
         PersonList db;
@@ -61,8 +73,10 @@ TEST(MergeWrite, HeaderRecordsAndRenamedFields)
 {
     PersonList db;
     db.SetFieldName(0, "&Name");
-    db.SetFieldName(1, "Stra\xDF" "e");
-    db.SetFieldName(2, "Gr\xF6\xDF" "e");
+    db.SetFieldName(1, "Stra\xDF"
+                       "e");
+    db.SetFieldName(2, "Gr\xF6\xDF"
+                       "e");
     addRecord(db, {"Meier", "", "Bonn"});
     addRecord(db, {"a;b", "x\r\ny", ""});  // written as they stand
     EXPECT_EQ(write(db), "Name;Strasse;Groesse\r\nMeier;;Bonn\r\na;b;x\r\ny;\r\n");

@@ -98,14 +98,12 @@ TEST(NativeWrite, PositionTableEveryFiveHundredAndOneRecords)
     std::string b = bytesOf(db, PrintSettings{}, false);
     const uint32_t first = u32At(b, 10 + native::HdrPositionTable);
     // All records here have the same size: time, row lines, two length words and values.
-    auto recordSize = [&](int r) {
-        return 4 + 2 + 2 + std::to_string(r).size() + 2 + 2 + 0;
-    };
+    auto recordSize = [&](int r) { return 4 + 2 + 2 + std::to_string(r).size() + 2 + 2 + 0; };
     uint32_t at = first;
     for (int r = 0; r < 501; ++r)
         at += static_cast<uint32_t>(recordSize(r));
-    EXPECT_EQ(u32At(b, 10 + native::HdrPositionTable + 4), at);         // record 502
-    EXPECT_EQ(u32At(b, 10 + native::HdrPositionTable + 8), b.size());   // after record 1002
+    EXPECT_EQ(u32At(b, 10 + native::HdrPositionTable + 4), at);        // record 502
+    EXPECT_EQ(u32At(b, 10 + native::HdrPositionTable + 8), b.size());  // after record 1002
     EXPECT_EQ(u32At(b, 10 + native::HdrPositionTable + 12), 0u);
     Opened o = openBytes(b);
     EXPECT_TRUE(o.ok) << o.error;
@@ -227,17 +225,23 @@ TEST(DamagedFiles, FailWithTheirMessageAndLeaveNothing)
     };
     const std::string openFailed(LoadString(ids::OpenFailed));
     const std::string unexpected(LoadString(ids::UnexpectedFormat));
-    struct Case { const char *name; std::string bytes; std::string message; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
         {"cut inside the header", native.substr(0, 700), openFailed},
         {"cut after the header", native.substr(0, names), openFailed},
         {"cut inside a name", native.substr(0, names + 3), openFailed},
         {"cut inside the last record", native.substr(0, native.size() - 1), openFailed},
         {"name length 256", with(native, names, {0x00, 0x01}), openFailed},
-        {"value length above 255", with(native, u32At(native, hdr + native::HdrPositionTable) + 6, {0xFF, 0x7F}), openFailed},
+        {"value length above 255", with(native, u32At(native, hdr + native::HdrPositionTable) + 6, {0xFF, 0x7F}),
+         openFailed},
         {"field count 33", with(native, hdr + native::HdrFieldCount, {33, 0}), openFailed},
         {"record count beyond the file", with(native, hdr, {50, 0}), openFailed},
         {"record count above the limit", with(native, hdr, {0x71, 0x17}), openFailed},  // 6001
-        {"first table entry beyond the file", with(native, hdr + native::HdrPositionTable, {0xFF, 0xFF, 0xFF, 0}), openFailed},
+        {"first table entry beyond the file", with(native, hdr + native::HdrPositionTable, {0xFF, 0xFF, 0xFF, 0}),
+         openFailed},
         {"text file", "Name,Vorname\r\nMeier,Hans\r\n", unexpected},
         {"empty file", "", unexpected},
         {"short file", "TAVIR", unexpected},

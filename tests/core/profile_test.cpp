@@ -11,8 +11,7 @@
 
 using namespace tavir;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TEST(Profile, LookupIgnoresCaseAndTrimsValues)
 {
@@ -32,7 +31,11 @@ TEST(Profile, IntReadsLeadingDigits)
     TestDir dir;
     const std::string ini = dir.path() + "/T.INI";
     writeAll(ini, "[S]\na=12ab\nb=ab\nc=-5\nd=\ne=0044\n");
-    struct Case { const char *key; int def; int want; } cases[] = {
+    struct Case {
+        const char *key;
+        int def;
+        int want;
+    } cases[] = {
         {"a", 9, 12}, {"b", 9, 0}, {"c", 9, 0}, {"d", 9, 0}, {"e", 9, 44}, {"missing", 9, 9},
     };
     for (const auto &c : cases)

@@ -65,8 +65,15 @@ TEST(NewRecord, RefusedAtTheRecordLimit)
 
 TEST(DeleteRecord, NextBecomesCurrentElsePrevious)
 {
-    struct Case { const char *name; int count, removed; int wantCurrent; } cases[] = {
-        {"middle", 5, 2, 2}, {"last of five", 5, 4, 3}, {"first", 5, 0, 0}, {"only", 1, 0, -1},
+    struct Case {
+        const char *name;
+        int count, removed;
+        int wantCurrent;
+    } cases[] = {
+        {"middle", 5, 2, 2},
+        {"last of five", 5, 4, 3},
+        {"first", 5, 0, 0},
+        {"only", 1, 0, -1},
     };
     for (const auto &c : cases) {
         PersonList db;
@@ -103,7 +110,11 @@ TEST(Clipboard, RecordToTextEndsEveryValueWithCrLf)
 
 TEST(Clipboard, TextToRecordTakesOneLinePerField)
 {
-    struct Case { const char *name; std::string text; std::vector<std::string> want; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<std::string> want;
+    } cases[] = {
         {"no final line end", "A\r\nB", {"A", "B", ""}},
         {"full record", "A\r\nB\r\nC\r\n", {"A", "B", "C"}},
         {"extra lines ignored", "1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3"}},
@@ -163,8 +174,8 @@ TEST(Merge, MapsFieldsByLabelWithoutRegardToCase)
 TEST(Merge, UmlautLabelsMatchInEitherCase)
 {
     PersonList dest, src;
-    withFields(dest, {"\xC4nderung"});    // Änderung
-    withFields(src, {"\xE4NDERUNG"});     // äNDERUNG
+    withFields(dest, {"\xC4nderung"});  // Änderung
+    withFields(src, {"\xE4NDERUNG"});   // äNDERUNG
     addRows(src, 1);
     EXPECT_EQ(MergeFrom(dest, src, {}), 1);
 }

@@ -65,9 +65,17 @@ TEST(SdfRead, ByteRules)
         {"blank last line gives empty values", "a,b\r\n\r\n", {{"a", "b"}, {"", ""}}},
         {"no final line end", "a,b", {{"a", "b"}}},
         {"first line fixes the count: more dropped", "a,b,c\r\n1,2,3,4\r\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
-        {"first line fixes the count: fewer filled", "a,b,c,d,e\r\n1,2,3\r\n", {{"a", "b", "c", "d", "e"}, {"1", "2", "3", "", ""}}},
-        {"byte 0xFF ends the reading", "a,b\r\nc\xFF" "d,e\r\nf,g\r\n", {{"a", "b"}, {"c", ""}}},
-        {"byte 0xFF at a line start", "a,b\r\n\xFF" "c,d\r\n", {{"a", "b"}}},
+        {"first line fixes the count: fewer filled",
+         "a,b,c,d,e\r\n1,2,3\r\n",
+         {{"a", "b", "c", "d", "e"}, {"1", "2", "3", "", ""}}},
+        {"byte 0xFF ends the reading",
+         "a,b\r\nc\xFF"
+         "d,e\r\nf,g\r\n",
+         {{"a", "b"}, {"c", ""}}},
+        {"byte 0xFF at a line start",
+         "a,b\r\n\xFF"
+         "c,d\r\n",
+         {{"a", "b"}}},
         {"trailing spaces cut", "a  ,  b\r\n", {{"a", "  b"}}},
         {"OEM text", "M\x81ller,\x94l\r\n", {{"M\xFCller", "\xF6l"}}},
         {"own delimiters", "'a;b';'c''d'\r\n", {{"a;b", "c'd"}}, ';', '\''},
@@ -95,7 +103,7 @@ TEST(SdfRead, LongValuesKeepEveryByte)
             std::string oem(length, 'a');
             for (size_t k = 3; k < length; k += 7)
                 oem[k] = '\x81';  // ü
-            oem[at] = '\x94';      // ö
+            oem[at] = '\x94';     // ö
             std::string expected = oem;
             OemToAnsi(expected, OemCodePage::Cp850);
             PersonList plain;
@@ -123,7 +131,11 @@ TEST(SdfRead, ValueLimitCountsEmptyQuotedValues)
     } cases[] = {
         {"33 values: the last dropped", join(33, "v") + "\r\n", std::vector<std::string>(32, "v")},
         {"31 values, an empty quoted one, one more", join(31, "v") + ",\"\",z\r\n",
-         [] { std::vector<std::string> v(31, "v"); v.push_back(""); return v; }()},
+         [] {
+             std::vector<std::string> v(31, "v");
+             v.push_back("");
+             return v;
+         }()},
         {"40 empty quoted values", join(40, "\"\"") + "\r\n", std::vector<std::string>(32, "")},
     };
     for (const Case &c : cases) {
@@ -210,7 +222,10 @@ TEST(SdfWrite, ExactLines)
         char f, q;
         std::string expected;
     } cases[] = {
-        {"quoted values, doubled delimiter", {{"Meier", "Hans", "5\"-Disk", ""}}, ',', '"',
+        {"quoted values, doubled delimiter",
+         {{"Meier", "Hans", "5\"-Disk", ""}},
+         ',',
+         '"',
          "\"Meier\",\"Hans\",\"5\"\"-Disk\",\"\"\r\n"},
         {"the database's delimiters", {{"a;b", "c'd"}, {"", "x"}}, ';', '\'', "'a;b';'c''d'\r\n'';'x'\r\n"},
         {"OEM text", {{"M\xFCller", "\xD6l"}}, ',', '"', "\"M\x81ller\",\"\x99l\"\r\n"},
@@ -297,8 +312,7 @@ TEST(OemText, TrailingSpacesOfEveryLength)
             if (text > 2)
                 s[1] = ' ';  // an inner space stays
             s += std::string(spaces, ' ');
-            EXPECT_EQ(LengthWithoutTrailingSpaces(reinterpret_cast<const unsigned char *>(s.data()), s.size()),
-                      text)
+            EXPECT_EQ(LengthWithoutTrailingSpaces(reinterpret_cast<const unsigned char *>(s.data()), s.size()), text)
                 << text << " + " << spaces;
         }
     }

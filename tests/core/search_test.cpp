@@ -53,12 +53,14 @@ int numberOf(const PersonList &db, RecordPosition pos)
 }
 
 struct FixedClock {
-    explicit FixedClock(int32_t t) { SetTimeSourceForTesting([t] { return t; }); }
+    explicit FixedClock(int32_t t)
+    {
+        SetTimeSourceForTesting([t] { return t; });
+    }
     ~FixedClock() { SetTimeSourceForTesting({}); }
 };
 
-constexpr unsigned MC = SEARCH_MATCHCASE, NEG = SEARCH_NEGATIVE, WW = SEARCH_WHOLEWORD,
-                   BW = SEARCH_BEGINSWITH;
+constexpr unsigned MC = SEARCH_MATCHCASE, NEG = SEARCH_NEGATIVE, WW = SEARCH_WHOLEWORD, BW = SEARCH_BEGINSWITH;
 
 }  // namespace
 
@@ -78,7 +80,10 @@ TEST(MatchValue, CasesOfTheMatchingRules)
         {"case kept hit", "aB", "xaB", MC, 0, 1},
         {"umlaut folded", "\xE4pfel", "\xC4pfel", 0, 0, 0},
         {"umlaut kept", "\xE4pfel", "\xC4pfel", MC, 0, -1},
-        {"sharp s stays", "STRASSE", "Stra\xDF" "e", 0, 0, -1},
+        {"sharp s stays", "STRASSE",
+         "Stra\xDF"
+         "e",
+         0, 0, -1},
         {"y diaeresis folds", "\xFF", "x\x9F", 0, 0, 1},
         {"offset counts from value start", "ab", "abab", 0, 1, 2},
         {"start at end", "b", "ab", 0, 2, -1},
@@ -94,7 +99,10 @@ TEST(MatchValue, CasesOfTheMatchingRules)
         {"whole word inside only", "ab", "cab", WW, 0, -1},
         {"whole word before hyphen", "ab", "ab-c", WW, 0, 0},
         {"whole word at end", "ab", "c.ab", WW, 0, 2},
-        {"whole word umlaut neighbour", "ab", "\xE4" "ab", WW, 0, -1},
+        {"whole word umlaut neighbour", "ab",
+         "\xE4"
+         "ab",
+         WW, 0, -1},
         {"whole word digit neighbour", "ab", "ab1", WW, 0, -1},
         {"whole word folded", "AB", "x ab", WW, 0, 2},
         {"begins with", "ab", "abc", BW, 0, 0},
@@ -245,12 +253,9 @@ TEST(FindNextMatch, FindsNothingWithoutRecordsFieldOrText)
         const PersonList *list;
         SearchCriterion c;
     } cases[] = {
-        {"no records", &empty, crit(0, "x", NEG)},
-        {"no fields", &noFields, crit(0, "x", NEG)},
-        {"field -1", &db, crit(-1, "x", NEG)},
-        {"field past the last", &db, crit(1, "x", NEG)},
-        {"field far out", &db, crit(32000, "x", NEG)},
-        {"empty text", &db, crit(0, "", NEG)},
+        {"no records", &empty, crit(0, "x", NEG)},     {"no fields", &noFields, crit(0, "x", NEG)},
+        {"field -1", &db, crit(-1, "x", NEG)},         {"field past the last", &db, crit(1, "x", NEG)},
+        {"field far out", &db, crit(32000, "x", NEG)}, {"empty text", &db, crit(0, "", NEG)},
     };
     for (const auto &c : cases) {
         int number = 0;
@@ -505,8 +510,8 @@ TEST(ReplaceInRecord, RefusesAMissingFieldOrAnEmptyText)
 {
     PersonList db;
     column(db, {"Meier"});
-    for (const SearchCriterion &c : {crit(-1, "e", NEG, "x"), crit(1, "e", NEG, "x"), crit(0, "", NEG, "x"),
-                                     crit(0, "", 0, "x")}) {
+    for (const SearchCriterion &c :
+         {crit(-1, "e", NEG, "x"), crit(1, "e", NEG, "x"), crit(0, "", NEG, "x"), crit(0, "", 0, "x")}) {
         EXPECT_FALSE(ReplaceInRecord(db, db.GetHeadPosition(), c)) << c.fieldIndex << " '" << c.text << "'";
         EXPECT_EQ(db.GetAt(db.GetHeadPosition()).GetValue(0), "Meier");
     }
@@ -521,7 +526,10 @@ TEST(ReplaceAll, CountsEveryMatchingRecordVisited)
         unsigned expectedCount;
         std::vector<std::string> expected;
     } cases[] = {
-        {"some records", {"Kiel", "Ulm", "Kiel-Nord", "kiel"}, crit(0, "Kiel", 0, "Bonn"), 3,
+        {"some records",
+         {"Kiel", "Ulm", "Kiel-Nord", "kiel"},
+         crit(0, "Kiel", 0, "Bonn"),
+         3,
          {"Bonn", "Ulm", "Bonn-Nord", "Bonn"}},
         {"unchanged values count", {"ab", "x", "ab"}, crit(0, "ab", 0, "ab"), 2, {"ab", "x", "ab"}},
         {"replacement that matches again", {"a", "a", "b"}, crit(0, "a", 0, "aa"), 2, {"aa", "aa", "b"}},
@@ -557,8 +565,8 @@ TEST(ReplaceAll, DoesWhatRepeatedFindAndReplaceDo)
         std::vector<std::string> values;
         for (int r = static_cast<int>(rng() % 10); r > 0; --r)
             values.push_back(words[rng() % 6]);
-        SearchCriterion c = crit(0, rng() % 2 ? "a" : "b", rng() % 3 ? 0 : NEG | (rng() % 2 ? WW : 0),
-                                 replacements[rng() % 5]);
+        SearchCriterion c =
+            crit(0, rng() % 2 ? "a" : "b", rng() % 3 ? 0 : NEG | (rng() % 2 ? WW : 0), replacements[rng() % 5]);
         PersonList engine, model;
         column(engine, values);
         column(model, values);

@@ -37,7 +37,10 @@ std::string brokenInvariant(const PersonList &db)
 }
 
 struct FixedClock {
-    explicit FixedClock(int32_t t) { SetTimeSourceForTesting([t] { return t; }); }
+    explicit FixedClock(int32_t t)
+    {
+        SetTimeSourceForTesting([t] { return t; });
+    }
     ~FixedClock() { SetTimeSourceForTesting({}); }
 };
 
@@ -63,7 +66,10 @@ std::vector<std::string> column(const PersonList &db, int field)
 
 TEST(PersonValues, SetValueCutsTrailingSpacesAndLength)
 {
-    struct Case { const char *name; std::string in, want; } cases[] = {
+    struct Case {
+        const char *name;
+        std::string in, want;
+    } cases[] = {
         {"trailing spaces", "Meier   ", "Meier"},
         {"only spaces", "   ", ""},
         {"tab stays", "Meier\t", "Meier\t"},
@@ -133,9 +139,11 @@ TEST(PersonValues, CopyFromUnmarksAndResetsRowLines)
 
 TEST(FieldLabel, RemovesAcceleratorAmpersands)
 {
-    struct Case { const char *name, *want; } cases[] = {
+    struct Case {
+        const char *name, *want;
+    } cases[] = {
         {"&Name", "Name"}, {"&Telefon", "Telefon"}, {"A&&B", "A&B"}, {"Tom && Jerry", "Tom & Jerry"},
-        {"Ende&", "Ende"}, {"&&&x", "&&x"}, {"", ""}, {"plain", "plain"},
+        {"Ende&", "Ende"}, {"&&&x", "&&x"},         {"", ""},        {"plain", "plain"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PersonList::FieldLabelOf(c.name), c.want) << c.name;
@@ -187,8 +195,8 @@ TEST(Records, InsertPlacesAndPositionsStayValid)
         p->SetValueKeepTime(0, v);
         return p;
     };
-    RecordPosition b = db.InsertRecordAfter({}, make("b"));   // appended
-    db.InsertRecordBefore({}, make("a"));                     // first
+    RecordPosition b = db.InsertRecordAfter({}, make("b"));  // appended
+    db.InsertRecordBefore({}, make("a"));                    // first
     RecordPosition d = db.AppendRecord(make("d"));
     db.InsertRecordBefore(d, make("c"));
     db.InsertRecordAfter(d, make("e"));

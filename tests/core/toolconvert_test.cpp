@@ -22,15 +22,24 @@ namespace {
 
 // Values every type can hold: umlauts, both delimiters, leading blanks.
 const Rows kValues = {
-    {"M\xFCller", "Stra\xDF" "e 1, Hinterhaus", "\"Chef\"", "19.08.1995"},
-    {"", "  einger\xFC" "ckt", "", "x"},
+    {"M\xFCller",
+     "Stra\xDF"
+     "e 1, Hinterhaus",
+     "\"Chef\"", "19.08.1995"},
+    {"",
+     "  einger\xFC"
+     "ckt",
+     "", "x"},
     {"\xC4rger & Co", "", "a\"\"b", std::string(200, 'l')},
 };
 
 void writeFixture(const std::string &path, int format = FormatCurrent)
 {
     CTavirDoc doc;
-    const char *names[] = {"&Name", "Stra\xDF" "e", "Notiz", "Datum"};
+    const char *names[] = {"&Name",
+                           "Stra\xDF"
+                           "e",
+                           "Notiz", "Datum"};
     for (int i = 0; i < 4; ++i)
         doc.Database().SetFieldName(i, names[i]);
     for (const auto &v : kValues) {
@@ -105,7 +114,10 @@ TEST(ToolConvertTypes, NamesFollowTheTargetType)
     TestDir dir;
     writeFixture(dir.file("f.tvx"));
     ASSERT_EQ(runTool({"convert", dir.file("f.tvx"), dir.file("f.dbf")}, dir).status, 0);
-    EXPECT_EQ(readBack(dir.file("f.dbf")).names, (std::vector<std::string>{"NAME", "STRA\xDF" "E", "NOTIZ", "DATUM"}));
+    EXPECT_EQ(readBack(dir.file("f.dbf")).names, (std::vector<std::string>{"NAME",
+                                                                           "STRA\xDF"
+                                                                           "E",
+                                                                           "NOTIZ", "DATUM"}));
     ASSERT_EQ(runTool({"convert", dir.file("f.dbf"), dir.file("f.sdf")}, dir).status, 0);
     EXPECT_EQ(readBack(dir.file("f.sdf")).names, (std::vector<std::string>{"1.", "2.", "3.", "4."}));
     ASSERT_EQ(runTool({"convert", dir.file("f.tvx"), dir.file("f.txt")}, dir).status, 0);
@@ -134,7 +146,8 @@ TEST(ToolConvertTypes, CommonOptionsReachReadersAndWriters)
         EXPECT_EQ(readAll(dir.file("o.sdf")), std::string("\"") + c.expected + "\"\r\n") << c.oem;
     }
     std::ofstream(dir.file("d.sdf"), std::ios::binary) << "'a;b';c\r\n\x9B\r\n";
-    ToolRun r = runTool({"dump", dir.file("d.sdf"), "--field-delimiter", "59", "--data-delimiter", "39", "--oem", "437"}, dir);
+    ToolRun r =
+        runTool({"dump", dir.file("d.sdf"), "--field-delimiter", "59", "--data-delimiter", "39", "--oem", "437"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"values\": [\"a;b\", \"c\"]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"values\": [\"\xC2\xA2\", \"\"]"), std::string::npos) << r.out;  // ¢ in 437
@@ -178,7 +191,8 @@ TEST(ToolConvertErrors, FailuresLeaveOutputAsItWas)
 {
     TestDir dir;
     writeFixture(dir.file("good.tvx"));
-    std::ofstream(dir.file("bad.dbf"), std::ios::binary) << std::string("\x03\x10\x01\x01\x05\0\0\0\x41\0", 10) + std::string(40, 'x');
+    std::ofstream(dir.file("bad.dbf"), std::ios::binary)
+        << std::string("\x03\x10\x01\x01\x05\0\0\0\x41\0", 10) + std::string(40, 'x');
     std::ofstream(dir.file("keep.dbf"), std::ios::binary) << "old contents";
     std::ofstream(dir.file("adressen.txt"), std::ios::binary) << "Name;Ort\r\n";
     struct Case {
@@ -189,13 +203,26 @@ TEST(ToolConvertErrors, FailuresLeaveOutputAsItWas)
         const char *absent;
     } cases[] = {
         {"damaged dBASE", {"convert", dir.file("bad.dbf"), dir.file("new.sdf")}, 1, "Lesefehler!\n", "new.sdf"},
-        {"damaged input keeps output", {"convert", dir.file("bad.dbf"), dir.file("keep.dbf")}, 1, "Lesefehler!\n", nullptr},
-        {"merge data is not read", {"convert", dir.file("adressen.txt"), dir.file("new.tvx")}, 1,
-         "Unerwartetes Dateiformat.\n", "new.tvx"},
-        {"missing source of merge", {"merge", dir.file("good.tvx"), dir.file("none.sdf"), dir.file("m.tvx")}, 1,
-         FormatString1(61729, dir.file("none.sdf")) + "\n", "m.tvx"},
-        {"output folder missing", {"convert", dir.file("good.tvx"), dir.file("no/x.dbf")}, 1,
-         FormatString1(61729, dir.file("no/x.dbf")) + "\n", nullptr},
+        {"damaged input keeps output",
+         {"convert", dir.file("bad.dbf"), dir.file("keep.dbf")},
+         1,
+         "Lesefehler!\n",
+         nullptr},
+        {"merge data is not read",
+         {"convert", dir.file("adressen.txt"), dir.file("new.tvx")},
+         1,
+         "Unerwartetes Dateiformat.\n",
+         "new.tvx"},
+        {"missing source of merge",
+         {"merge", dir.file("good.tvx"), dir.file("none.sdf"), dir.file("m.tvx")},
+         1,
+         FormatString1(61729, dir.file("none.sdf")) + "\n",
+         "m.tvx"},
+        {"output folder missing",
+         {"convert", dir.file("good.tvx"), dir.file("no/x.dbf")},
+         1,
+         FormatString1(61729, dir.file("no/x.dbf")) + "\n",
+         nullptr},
         {"merge takes three files", {"merge", dir.file("good.tvx"), dir.file("good.tvx")}, 2, "", nullptr},
     };
     for (const auto &c : cases) {
@@ -231,10 +258,9 @@ TEST(ToolConvertErrors, FullDiskKeepsThePreviousFile)
     if (probe.status != 0)
         GTEST_SKIP() << "no private mount namespace here: " << probe.err;
     std::filesystem::create_directory(dir.file("mnt"));
-    const std::string script =
-        "set -e; mount -t tmpfs -o size=64k tmpfs \"$1\"; cp \"$2\" \"$1/out$4\"; "
-        "if \"$5\" convert \"$3\" \"$1/out$4\" $6; then echo saved; fi; "
-        "cmp \"$2\" \"$1/out$4\" && echo intact; ls -A \"$1\"";
+    const std::string script = "set -e; mount -t tmpfs -o size=64k tmpfs \"$1\"; cp \"$2\" \"$1/out$4\"; "
+                               "if \"$5\" convert \"$3\" \"$1/out$4\" $6; then echo saved; fi; "
+                               "cmp \"$2\" \"$1/out$4\" && echo intact; ls -A \"$1\"";
     const struct {
         const char *ext;
         const char *flag;
@@ -246,9 +272,10 @@ TEST(ToolConvertErrors, FullDiskKeepsThePreviousFile)
         {".sdf", "", "Datei konnte nicht gespeichert werden."},
     };
     for (const auto &c : cases) {
-        ToolRun r = runProgram("unshare", {"-rm", "sh", "-c", script, "sh", dir.file("mnt"), dir.file("small.tvx"),
-                                    dir.file("big.tvx"), c.ext, TAVIR_TOOL_PATH, c.flag},
-                        dir);
+        ToolRun r = runProgram("unshare",
+                               {"-rm", "sh", "-c", script, "sh", dir.file("mnt"), dir.file("small.tvx"),
+                                dir.file("big.tvx"), c.ext, TAVIR_TOOL_PATH, c.flag},
+                               dir);
         EXPECT_EQ(r.status, 0) << c.ext << c.flag << r.err;
         EXPECT_EQ(r.out, std::string("intact\nout") + c.ext + "\n") << c.ext << c.flag;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.ext << c.flag << r.err;

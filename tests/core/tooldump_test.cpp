@@ -27,10 +27,15 @@ void writeFixture(const std::string &path, bool version1)
 {
     PersonList db;
     db.SetFieldName(0, "&Name");
-    db.SetFieldName(1, "Stra\xDF" "e");
+    db.SetFieldName(1, "Stra\xDF"
+                       "e");
     db.SetFieldName(2, "Tom && Jerry");
     db.SetColumnWidth(1, 25);
-    const char *rows[][3] = {{"M\xFCller", "Hauptstra\xDF" "e 1", "\"a\\b\""}, {"Meier", "", "\x80 9"}};
+    const char *rows[][3] = {{"M\xFCller",
+                              "Hauptstra\xDF"
+                              "e 1",
+                              "\"a\\b\""},
+                             {"Meier", "", "\x80 9"}};
     int32_t t = 808848000;
     for (auto &row : rows) {
         auto p = std::make_unique<Person>(3);
@@ -58,7 +63,11 @@ void writeFixture(const std::string &path, bool version1)
 
 TEST(ToolDump, GoldenJson)
 {
-    struct Case { const char *name; bool version1; const char *golden; } cases[] = {
+    struct Case {
+        const char *name;
+        bool version1;
+        const char *golden;
+    } cases[] = {
         {"current", false, "dump-small.json"},
         {"version 1", true, "dump-small-v1.json"},
     };
@@ -79,7 +88,11 @@ TEST(ToolConvert, KeepsVersionOneUnlessToldAndWritesIdenticalBytes)
     TestDir dir;
     writeFixture(dir.file("cur.tvx"), false);
     writeFixture(dir.file("v1.tvx"), true);
-    struct Case { const char *name, *in; std::vector<std::string> extra; const char *sameAs; } cases[] = {
+    struct Case {
+        const char *name, *in;
+        std::vector<std::string> extra;
+        const char *sameAs;
+    } cases[] = {
         {"current stays current", "cur.tvx", {}, "cur.tvx"},
         {"version 1 stays version 1", "v1.tvx", {}, "v1.tvx"},
         {"current to version 1", "cur.tvx", {"--version1"}, "v1.tvx"},
@@ -108,13 +121,33 @@ TEST(ToolErrors, ExitCodesMessagesAndNoOutputLeftBehind)
         std::ofstream(dir.file("keep.tvx"), std::ios::binary) << "old contents";
     }
     std::filesystem::create_directory(dir.file("ro"));
-    std::filesystem::permissions(dir.file("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.file("ro"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool root = ::geteuid() == 0;
-    struct Case { const char *name; std::vector<std::string> args; int status; std::string errTail; const char *out; } cases[] = {
-        {"missing file", {"dump", dir.file("none.tvx")}, 1,
-         dir.file("none.tvx") + "\nDatei nicht gefunden.\n\xC3\x9C" "berpr\xC3\xBC" "fen Sie bitte Datei- und Pfadangaben.\n", nullptr},
-        {"damaged file", {"convert", dir.file("bad.tvx"), dir.file("new.tvx")}, 1, "Unerwartetes Dateiformat.\n", "new.tvx"},
-        {"damaged input keeps existing output", {"convert", dir.file("bad.tvx"), dir.file("keep.tvx")}, 1, "Unerwartetes Dateiformat.\n", nullptr},
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        std::string errTail;
+        const char *out;
+    } cases[] = {
+        {"missing file",
+         {"dump", dir.file("none.tvx")},
+         1,
+         dir.file("none.tvx") + "\nDatei nicht gefunden.\n\xC3\x9C"
+                                "berpr\xC3\xBC"
+                                "fen Sie bitte Datei- und Pfadangaben.\n",
+         nullptr},
+        {"damaged file",
+         {"convert", dir.file("bad.tvx"), dir.file("new.tvx")},
+         1,
+         "Unerwartetes Dateiformat.\n",
+         "new.tvx"},
+        {"damaged input keeps existing output",
+         {"convert", dir.file("bad.tvx"), dir.file("keep.tvx")},
+         1,
+         "Unerwartetes Dateiformat.\n",
+         nullptr},
         {"directory as output", {"convert", dir.file("good.tvx"), dir.path()}, 1, "", nullptr},
         {"unknown command", {"frobnicate"}, 2, "", nullptr},
         {"missing argument", {"convert", dir.file("good.tvx")}, 2, "", nullptr},

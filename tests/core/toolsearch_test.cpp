@@ -26,9 +26,8 @@ void writeFixture(const std::string &path)
     PersonList db;
     db.SetFieldName(0, "&Name");
     db.SetFieldName(1, "Ort");
-    const char *rows[][2] = {{"M\xFCller", "Kiel"}, {"meier", "Ulm"},   {"Zander", "Kiel-Nord"},
-                             {"\xC4pfel", ""},      {"Meier", "kiel"},  {"10", "Bonn"},
-                             {"9", "Kielce"},       {"Apfelsine", "Ulm"}};
+    const char *rows[][2] = {{"M\xFCller", "Kiel"}, {"meier", "Ulm"}, {"Zander", "Kiel-Nord"}, {"\xC4pfel", ""},
+                             {"Meier", "kiel"},     {"10", "Bonn"},   {"9", "Kielce"},         {"Apfelsine", "Ulm"}};
     for (auto &row : rows) {
         auto p = std::make_unique<Person>(2);
         p->SetValueKeepTime(0, row[0]);
@@ -84,8 +83,7 @@ TEST(ToolSearch, PrintsTheVisitedRecordNumbers)
         {"begins with", {"--field", "0", "--text", "me", "--options", "16"}, "2\n5\n"},
         {"UTF-8 text with umlaut", {"--field", "0", "--text", "\xC3\xA4pfel"}, "4\n"},
         {"and", {"--field", "1", "--text", "kiel", "--combine", "and", "--field2", "0", "--text2", "meier"}, "5\n"},
-        {"or", {"--field", "0", "--text", "meier", "--combine", "or", "--field2", "1", "--text2", "ulm"},
-         "2\n5\n8\n"},
+        {"or", {"--field", "0", "--text", "meier", "--combine", "or", "--field2", "1", "--text2", "ulm"}, "2\n5\n8\n"},
         {"none ignores the second", {"--field", "0", "--text", "9", "--combine", "none"}, "7\n"},
         {"empty text", {"--field", "0", "--text", "", "--options", "2"}, ""},
         {"field the database lacks", {"--field", "5", "--text", "a"}, ""},
@@ -93,8 +91,9 @@ TEST(ToolSearch, PrintsTheVisitedRecordNumbers)
         {"field beyond 16 bits", {"--field", "65536", "--text", "M"}, ""},
         {"field beyond every integer", {"--field", "99999999999999999999", "--text", "M"}, ""},
         {"field below 16 bits", {"--field", "-65536", "--text", "M"}, ""},
-        {"second field beyond 16 bits", {"--field", "0", "--text", "meier", "--combine", "or", "--field2", "65537",
-                                         "--text2", "ulm"}, "2\n5\n"},
+        {"second field beyond 16 bits",
+         {"--field", "0", "--text", "meier", "--combine", "or", "--field2", "65537", "--text2", "ulm"},
+         "2\n5\n"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = {"search", db};
@@ -117,13 +116,28 @@ TEST(ToolReplace, ReplacesPrintsTheVisitCountAndWrites)
         int field;
         std::string column;
     } cases[] = {
-        {"folded find, inserted as typed", {"--field", "1", "--text", "kiel", "--replacement", "Kiel"}, "4\n", 1,
+        {"folded find, inserted as typed",
+         {"--field", "1", "--text", "kiel", "--replacement", "Kiel"},
+         "4\n",
+         1,
          "Kiel|Ulm|Kiel-Nord||Kiel|Bonn|Kielce|Ulm"},
-        {"UTF-8 replacement", {"--field", "1", "--text", "bonn", "--replacement", "L\xC3\xBC" "beck"}, "1\n", 1,
-         "Kiel|Ulm|Kiel-Nord||kiel|L\xFC" "beck|Kielce|Ulm"},
-        {"negative fills the empty value", {"--field", "1", "--text", "e", "--replacement", "-", "--options", "2"},
-         "4\n", 1, "Kiel|-|Kiel-Nord|-|kiel|-|Kielce|-"},
-        {"nothing found still writes", {"--field", "0", "--text", "zz", "--replacement", "x"}, "0\n", 0,
+        {"UTF-8 replacement",
+         {"--field", "1", "--text", "bonn", "--replacement",
+          "L\xC3\xBC"
+          "beck"},
+         "1\n",
+         1,
+         "Kiel|Ulm|Kiel-Nord||kiel|L\xFC"
+         "beck|Kielce|Ulm"},
+        {"negative fills the empty value",
+         {"--field", "1", "--text", "e", "--replacement", "-", "--options", "2"},
+         "4\n",
+         1,
+         "Kiel|-|Kiel-Nord|-|kiel|-|Kielce|-"},
+        {"nothing found still writes",
+         {"--field", "0", "--text", "zz", "--replacement", "x"},
+         "0\n",
+         0,
          "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
     };
     for (const auto &c : cases) {
@@ -152,14 +166,19 @@ TEST(ToolSort, SortsByTheKeysWhateverTheLocale)
     } cases[] = {
         {"one key", {"--key", "0"}, false, "10|9|\xC4pfel|Apfelsine|meier|Meier|M\xFCller|Zander"},
         {"one key, Swedish locale", {"--key", "0"}, true, "10|9|\xC4pfel|Apfelsine|meier|Meier|M\xFCller|Zander"},
-        {"descending then ascending", {"--key", "1:desc", "--key", "0"}, false,
+        {"descending then ascending",
+         {"--key", "1:desc", "--key", "0"},
+         false,
          "Apfelsine|meier|9|Zander|M\xFCller|Meier|10|\xC4pfel"},
-        {"three keys", {"--key", "1", "--key", "0:desc", "--key", "0"}, false,
+        {"three keys",
+         {"--key", "1", "--key", "0:desc", "--key", "0"},
+         false,
          "\xC4pfel|10|Meier|M\xFCller|Zander|9|meier|Apfelsine"},
-        {"key on a field the database lacks", {"--key", "4"}, false,
+        {"key on a field the database lacks",
+         {"--key", "4"},
+         false,
          "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
-        {"key beyond 16 bits", {"--key", "65536:desc"}, false,
-         "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
+        {"key beyond 16 bits", {"--key", "65536:desc"}, false, "M\xFCller|meier|Zander|\xC4pfel|Meier|10|9|Apfelsine"},
     };
     for (const auto &c : cases) {
         std::filesystem::remove(out);
@@ -189,10 +208,12 @@ TEST(ToolSearchErrors, UsageAndFileErrors)
         {"sort key beyond 16 bits not a number", {"sort", db, out, "--key", "70000x"}, 2},
         {"search options not a number", {"search", db, "--field", "0", "--text", "a", "--options", "-1"}, 2},
         {"unknown combination", {"search", db, "--field", "0", "--text", "a", "--combine", "xor"}, 2},
-        {"and without a second text", {"search", db, "--field", "0", "--text", "a", "--combine", "and", "--field2", "1"},
+        {"and without a second text",
+         {"search", db, "--field", "0", "--text", "a", "--combine", "and", "--field2", "1"},
          2},
         {"second options not a number without a combination",
-         {"search", db, "--field", "0", "--text", "a", "--options2", "x"}, 2},
+         {"search", db, "--field", "0", "--text", "a", "--options2", "x"},
+         2},
         {"search extra argument", {"search", db, "x", "--field", "0", "--text", "a"}, 2},
         {"replace without replacement", {"replace", db, out, "--field", "0", "--text", "a"}, 2},
         {"replace without OUT", {"replace", db, "--field", "0", "--text", "a", "--replacement", "b"}, 2},
@@ -201,8 +222,9 @@ TEST(ToolSearchErrors, UsageAndFileErrors)
         {"sort key with a bad direction", {"sort", db, out, "--key", "0:asc"}, 2},
         {"sort key not a number", {"sort", db, out, "--key", "a:desc"}, 2},
         {"search missing file", {"search", dir.file("none.tvx"), "--field", "0", "--text", "a"}, 1},
-        {"replace missing file", {"replace", dir.file("none.tvx"), out, "--field", "0", "--text", "a",
-                                  "--replacement", "b"}, 1},
+        {"replace missing file",
+         {"replace", dir.file("none.tvx"), out, "--field", "0", "--text", "a", "--replacement", "b"},
+         1},
         {"sort into a missing folder", {"sort", db, dir.file("no/out.tvx"), "--key", "0"}, 1},
         {"replace into a folder", {"replace", db, dir.path(), "--field", "0", "--text", "a", "--replacement", "b"}, 1},
     };

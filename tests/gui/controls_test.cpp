@@ -53,10 +53,14 @@ void ControlsTest::digitEditTakesOnlyDigits_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("digits") << "0123456789" << "0123456789" << 0;
-    QTest::newRow("letters dropped") << "1a2b" << "12" << 2;
-    QTest::newRow("sign and blank dropped") << "-4 4" << "44" << 2;
-    QTest::newRow("punctuation dropped") << "*7." << "7" << 2;
+    QTest::newRow("digits") << "0123456789"
+                            << "0123456789" << 0;
+    QTest::newRow("letters dropped") << "1a2b"
+                                     << "12" << 2;
+    QTest::newRow("sign and blank dropped") << "-4 4"
+                                            << "44" << 2;
+    QTest::newRow("punctuation dropped") << "*7."
+                                         << "7" << 2;
 }
 
 void ControlsTest::digitEditTakesOnlyDigits()

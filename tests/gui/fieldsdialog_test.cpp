@@ -299,7 +299,7 @@ void FieldsDialogTest::nameLongerThan255IsRefused()
     d.Init();
     QCOMPARE(d.NameBox()->maxLength(), 255);  // typing stops at 255
     MessageRecorder messages;
-    d.NameBox()->setMaxLength(300);            // text set from elsewhere
+    d.NameBox()->setMaxLength(300);  // text set from elsewhere
     d.NameBox()->setText(QString(256, QLatin1Char('x')));
     QTest::mouseClick(d.RenameButton(), Qt::LeftButton);
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("Bitte geben Sie nicht mehr als 255 Zeichen ein.")}));

@@ -74,13 +74,19 @@ void FileDialogTest::okAppliesExtensionRule_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");  // empty: the dialog stays open
-    QTest::newRow("save, no dot, first filter") << 0 << 1 << "kunden" << "kunden.tvx";
-    QTest::newRow("save, no dot, dBASE") << 0 << 3 << "kunden" << "kunden.dbf";
-    QTest::newRow("save, dot kept") << 0 << 1 << "kunden.sdf" << "kunden.sdf";
+    QTest::newRow("save, no dot, first filter") << 0 << 1 << "kunden"
+                                                << "kunden.tvx";
+    QTest::newRow("save, no dot, dBASE") << 0 << 3 << "kunden"
+                                         << "kunden.dbf";
+    QTest::newRow("save, dot kept") << 0 << 1 << "kunden.sdf"
+                                    << "kunden.sdf";
     // A typed name that starts with '/' is a full path inside the test's folder.
-    QTest::newRow("save, dot only in the folder") << 0 << 1 << "/alt.v2/kunden" << "alt.v2/kunden.tvx";
-    QTest::newRow("open, no dot, first filter") << 1 << 1 << "adressen" << "adressen.tvx";
-    QTest::newRow("open, all files makes a pattern") << 1 << 4 << "adressen" << "";
+    QTest::newRow("save, dot only in the folder") << 0 << 1 << "/alt.v2/kunden"
+                                                  << "alt.v2/kunden.tvx";
+    QTest::newRow("open, no dot, first filter") << 1 << 1 << "adressen"
+                                                << "adressen.tvx";
+    QTest::newRow("open, all files makes a pattern") << 1 << 4 << "adressen"
+                                                     << "";
 }
 
 void FileDialogTest::okAppliesExtensionRule()

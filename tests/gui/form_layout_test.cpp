@@ -51,7 +51,7 @@ private slots:
 void FormLayoutTest::heightBands_data()
 {
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<int>("lines");   // client height in lines (+ extra pixels)
+    QTest::addColumn<int>("lines");  // client height in lines (+ extra pixels)
     QTest::addColumn<int>("extra");
     QTest::addColumn<bool>("tall");
     QTest::addColumn<bool>("rowsShown");

@@ -140,7 +140,10 @@ QString value(CTavirDoc &doc, int record, int field)
 class FormRecordTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SetTimeSourceForTesting([] { return int32_t{5000}; }); }
+    void init()
+    {
+        SetTimeSourceForTesting([] { return int32_t{5000}; });
+    }
     void cleanup() { SetTimeSourceForTesting({}); }
 
     void buttonsFollowTheRecordNumber_data();
@@ -275,7 +278,8 @@ void FormRecordTest::boxShowsWhatTheDatabaseCanHold()
     edit->setFocus();
     edit->selectAll();
     typeText(edit, QString::fromUtf8("Łódź"));
-    QCOMPARE(doc->Database().GetAt(doc->Database().GetHeadPosition()).GetValue(0), std::string("?\xF3" "d?"));
+    QCOMPARE(doc->Database().GetAt(doc->Database().GetHeadPosition()).GetValue(0), std::string("?\xF3"
+                                                                                               "d?"));
     QCOMPARE(edit->text(), QString::fromUtf8("?ód?"));
     QCOMPARE(edit->cursorPosition(), 4);
     typeText(edit, "x");
@@ -435,7 +439,8 @@ void FormRecordTest::acceleratorsWinOverTheEditBox_data()
     QTest::addColumn<int>("command");
     QTest::newRow("Ctrl+C copies the record") << int(Qt::Key_C) << int(Qt::ControlModifier) << int(cmd::EditCopy);
     QTest::newRow("Down scrolls the fields") << int(Qt::Key_Down) << int(Qt::NoModifier) << int(cmd::LineDown);
-    QTest::newRow("Ctrl+PageDown next record") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << int(cmd::NextRecord);
+    QTest::newRow("Ctrl+PageDown next record")
+        << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << int(cmd::NextRecord);
 }
 
 void FormRecordTest::acceleratorsWinOverTheEditBox()

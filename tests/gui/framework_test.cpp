@@ -31,9 +31,9 @@ QStringList ran;  // which targets ran the command, in order
 
 class TestView : public CView {
 public:
-    using CView::CView;
     using CCmdTarget::OnCommand;
     using CCmdTarget::OnUpdateCommand;
+    using CView::CView;
 };
 
 class TestFrame : public CMDIFrameWnd {
@@ -60,18 +60,24 @@ void Install(const QString &who, TestView *view, CDocHost *doc, TestFrame *frame
     for (QChar t : who) {
         const QString name(t);
         auto h = [name] { ran << name; };
-        if (t == 'v') view->OnCommand(TestCommand, h);
-        if (t == 'd') doc->OnCommand(TestCommand, h);
-        if (t == 'f') frame->OnCommand(TestCommand, h);
-        if (t == 'a') app->OnCommand(TestCommand, h);
+        if (t == 'v')
+            view->OnCommand(TestCommand, h);
+        if (t == 'd')
+            doc->OnCommand(TestCommand, h);
+        if (t == 'f')
+            frame->OnCommand(TestCommand, h);
+        if (t == 'a')
+            app->OnCommand(TestCommand, h);
     }
 }
 
 constexpr MenuItemDef NoDocMenu[] = {
-    {MenuItemDef::Popup, 0, "&Datei"}, {MenuItemDef::Item, TestCommand, "&Test"}, {MenuItemDef::End, 0, nullptr},
+    {MenuItemDef::Popup, 0, "&Datei"},
+    {MenuItemDef::Item, TestCommand, "&Test"},
+    {MenuItemDef::End, 0, nullptr},
 };
 constexpr MenuItemDef DocMenu[] = {
-    {MenuItemDef::Popup, 0, "&Datei"}, {MenuItemDef::Item, TestCommand, "&Test"}, {MenuItemDef::End, 0, nullptr},
+    {MenuItemDef::Popup, 0, "&Datei"},   {MenuItemDef::Item, TestCommand, "&Test"},  {MenuItemDef::End, 0, nullptr},
     {MenuItemDef::Popup, 0, "&Fenster"}, {MenuItemDef::Item, 57650, "&Überlappend"}, {MenuItemDef::End, 0, nullptr},
 };
 constexpr AcceleratorDef Keys[] = {{"Ctrl+T", TestCommand}};
@@ -240,13 +246,13 @@ void FrameworkTest::messageBoxHasCaptionAndGermanButtons_data()
     QTest::newRow("yes no cancel, yes") << unsigned(MB_YESNOCANCEL | MB_ICONQUESTION)
                                         << QStringList({"&Ja", "&Nein", "Abbrechen"}) << "&Ja" << int(IDYES)
                                         << int(QMessageBox::Question);
-    QTest::newRow("yes no cancel, cancel") << unsigned(MB_YESNOCANCEL | MB_ICONQUESTION)
-                                           << QStringList({"&Ja", "&Nein", "Abbrechen"}) << "Abbrechen"
-                                           << int(IDCANCEL) << int(QMessageBox::Question);
+    QTest::newRow("yes no cancel, cancel")
+        << unsigned(MB_YESNOCANCEL | MB_ICONQUESTION) << QStringList({"&Ja", "&Nein", "Abbrechen"}) << "Abbrechen"
+        << int(IDCANCEL) << int(QMessageBox::Question);
     QTest::newRow("ok, stop icon") << unsigned(MB_OK | MB_ICONSTOP) << QStringList({"OK"}) << "OK" << int(IDOK)
                                    << int(QMessageBox::Critical);
-    QTest::newRow("ok, exclamation") << unsigned(MB_OK | MB_ICONEXCLAMATION) << QStringList({"OK"}) << "OK"
-                                     << int(IDOK) << int(QMessageBox::Warning);
+    QTest::newRow("ok, exclamation") << unsigned(MB_OK | MB_ICONEXCLAMATION) << QStringList({"OK"}) << "OK" << int(IDOK)
+                                     << int(QMessageBox::Warning);
 }
 
 void FrameworkTest::messageBoxHasCaptionAndGermanButtons()
@@ -309,8 +315,7 @@ void FrameworkTest::dataExchangeRefusesBadInput_data()
     QTest::addColumn<int>("value");
     QTest::newRow("in range") << "44" << 0 << 255 << "" << 44;
     QTest::newRow("lower bound") << "0" << 0 << 4 << "" << 0;
-    QTest::newRow("above range") << "256" << 0 << 255 << "Bitte geben Sie eine Ganzzahl zwischen 0 und 255 ein."
-                                 << 256;
+    QTest::newRow("above range") << "256" << 0 << 255 << "Bitte geben Sie eine Ganzzahl zwischen 0 und 255 ein." << 256;
     QTest::newRow("below range") << "-1" << 0 << 4 << "Bitte geben Sie eine Ganzzahl zwischen 0 und 4 ein." << -1;
     QTest::newRow("letters") << "abc" << 0 << 255 << "Bitte geben Sie eine Ganzzahl ein." << 7;
     QTest::newRow("empty") << "" << 0 << 255 << "Bitte geben Sie eine Ganzzahl ein." << 7;

@@ -37,7 +37,8 @@ inline void FillDatabase(PersonList &db, int fields, int records)
 class GridWindow : public PresentationHost, public DocumentObserver {
 public:
     // The window shares doc (several windows on one document) or owns a new one.
-    explicit GridWindow(std::shared_ptr<CTavirDoc> doc = std::make_shared<CTavirDoc>(), QFont font = QApplication::font())
+    explicit GridWindow(std::shared_ptr<CTavirDoc> doc = std::make_shared<CTavirDoc>(),
+                        QFont font = QApplication::font())
         : doc_(std::move(doc)), font_(std::move(font))
     {
         doc_->AddView(this);

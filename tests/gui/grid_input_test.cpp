@@ -51,7 +51,10 @@ struct Window {
         const int top = s().rowTop(n);
         return {left + s().columnWidth(c) / 2, top + s().rowHeight(w.db().FindIndex(n - 1)) / 2};
     }
-    QString value(int n, int c) { return QString::fromStdString(w.db().GetAt(w.db().FindIndex(n - 1)).GetValue(c - 1)); }
+    QString value(int n, int c)
+    {
+        return QString::fromStdString(w.db().GetAt(w.db().FindIndex(n - 1)).GetValue(c - 1));
+    }
     GridWindow w;
 };
 
@@ -212,9 +215,13 @@ private slots:
         for (const QString &k : keys.split(' ')) {
             const bool ctrl = k.startsWith('^');
             const QString name = ctrl ? k.mid(1) : k;
-            const Qt::Key key = name == "Down" ? Qt::Key_Down : name == "Up" ? Qt::Key_Up
-                              : name == "Right" ? Qt::Key_Right : name == "Left" ? Qt::Key_Left
-                              : name == "End" ? Qt::Key_End : name == "Home" ? Qt::Key_Home : Qt::Key_PageDown;
+            const Qt::Key key = name == "Down"    ? Qt::Key_Down
+                                : name == "Up"    ? Qt::Key_Up
+                                : name == "Right" ? Qt::Key_Right
+                                : name == "Left"  ? Qt::Key_Left
+                                : name == "End"   ? Qt::Key_End
+                                : name == "Home"  ? Qt::Key_Home
+                                                  : Qt::Key_PageDown;
             QTest::keyClick(win.grid().widget(), key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
         }
         QTEST(win.w.cursor().currentRecord, "record");
@@ -419,7 +426,8 @@ private slots:
         Window win;
         const QPoint at = win.cellCenter(2, 2);
         for (int d : deltas) {
-            QWheelEvent e(at, win.vp()->mapToGlobal(at), {}, {0, d}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(at, win.vp()->mapToGlobal(at), {}, {0, d}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
             QApplication::sendEvent(win.vp(), &e);
         }
         QTEST(win.s().topRecordIndex, "top");
@@ -497,11 +505,11 @@ private slots:
                     ink += qGray(img.pixel(x, y)) < 100;
             return ink;
         };
-        QCOMPARE(inner(1), QColor(Qt::white));          // raised
-        QCOMPARE(inner(2), QColor(128, 128, 128));      // marked: sunken
-        QCOMPARE(inner(4), QColor(Qt::white));          // past the records: raised
+        QCOMPARE(inner(1), QColor(Qt::white));      // raised
+        QCOMPARE(inner(2), QColor(128, 128, 128));  // marked: sunken
+        QCOMPARE(inner(4), QColor(Qt::white));      // past the records: raised
         QVERIFY(inkInNumber(1) > 0);
-        QCOMPARE(inkInNumber(4), 0);                    // and without a number
+        QCOMPARE(inkInNumber(4), 0);  // and without a number
         // Record 3 is three lines high but shows one line of text.
         QCOMPARE(win.s().rowTop(4) - win.s().rowTop(3), 3 * ru);
         int inkBelowFirstLine = 0;

@@ -44,25 +44,44 @@ void runScript(GridScrollState &s, const QString &script)
         const int times = parts.size() > 1 ? parts[1].toInt() : 1;
         for (int i = 0; i < times; ++i) {
             const QString &o = parts[0];
-            if (o == "down") s.nextRow();
-            else if (o == "up") s.previousRow();
-            else if (o == "right") s.nextColumn();
-            else if (o == "left") s.previousColumn();
-            else if (o == "home") s.firstColumn();
-            else if (o == "end") s.lastColumn();
-            else if (o == "first") s.firstRecord();
-            else if (o == "last") s.lastRecord();
-            else if (o == "pgdn") s.pageDown();
-            else if (o == "pgup") s.pageUp();
-            else if (o == "vdown") s.verticalScroll(ScrollCode::LineDown, 0);
-            else if (o == "vup") s.verticalScroll(ScrollCode::LineUp, 0);
-            else if (o.startsWith("vthumb")) s.verticalScroll(ScrollCode::ThumbPosition, o.mid(6).toInt());
-            else if (o == "hdown") s.horizontalScroll(ScrollCode::LineDown, 0);
-            else if (o == "hup") s.horizontalScroll(ScrollCode::LineUp, 0);
-            else if (o == "hpgdn") s.horizontalScroll(ScrollCode::PageDown, 0);
-            else if (o == "hpgup") s.horizontalScroll(ScrollCode::PageUp, 0);
-            else if (o.startsWith("hthumb")) s.horizontalScroll(ScrollCode::ThumbPosition, o.mid(6).toInt());
-            else QFAIL(qPrintable("unknown operation " + o));
+            if (o == "down")
+                s.nextRow();
+            else if (o == "up")
+                s.previousRow();
+            else if (o == "right")
+                s.nextColumn();
+            else if (o == "left")
+                s.previousColumn();
+            else if (o == "home")
+                s.firstColumn();
+            else if (o == "end")
+                s.lastColumn();
+            else if (o == "first")
+                s.firstRecord();
+            else if (o == "last")
+                s.lastRecord();
+            else if (o == "pgdn")
+                s.pageDown();
+            else if (o == "pgup")
+                s.pageUp();
+            else if (o == "vdown")
+                s.verticalScroll(ScrollCode::LineDown, 0);
+            else if (o == "vup")
+                s.verticalScroll(ScrollCode::LineUp, 0);
+            else if (o.startsWith("vthumb"))
+                s.verticalScroll(ScrollCode::ThumbPosition, o.mid(6).toInt());
+            else if (o == "hdown")
+                s.horizontalScroll(ScrollCode::LineDown, 0);
+            else if (o == "hup")
+                s.horizontalScroll(ScrollCode::LineUp, 0);
+            else if (o == "hpgdn")
+                s.horizontalScroll(ScrollCode::PageDown, 0);
+            else if (o == "hpgup")
+                s.horizontalScroll(ScrollCode::PageUp, 0);
+            else if (o.startsWith("hthumb"))
+                s.horizontalScroll(ScrollCode::ThumbPosition, o.mid(6).toInt());
+            else
+                QFAIL(qPrintable("unknown operation " + o));
         }
     }
 }
@@ -75,8 +94,14 @@ private slots:
     void rowHeightsFollowLines()
     {
         StateFixture f;
-        struct Case { const char *name; int lines; int expected; } cases[] = {
-            {"one line", 1, RU}, {"two lines", 2, 2 * RU}, {"three lines", 3, 3 * RU},
+        struct Case {
+            const char *name;
+            int lines;
+            int expected;
+        } cases[] = {
+            {"one line", 1, RU},
+            {"two lines", 2, 2 * RU},
+            {"three lines", 3, 3 * RU},
             {"zero lines read from a file still get one line", 0, RU},
         };
         for (const Case &c : cases) {
@@ -91,9 +116,13 @@ private slots:
     {
         StateFixture f;
         f.db.SetColumnWidth(1, 7);
-        struct Case { const char *name; int column; int expected; } cases[] = {
-            {"row numbers", 0, W0}, {"first field", 1, FW}, {"narrowed field", 2, 7 * CU},
-            {"last field", 5, FW}, {"past the fields", 6, 18 * CU}, {"far past the fields", 40, 18 * CU},
+        struct Case {
+            const char *name;
+            int column;
+            int expected;
+        } cases[] = {
+            {"row numbers", 0, W0}, {"first field", 1, FW},          {"narrowed field", 2, 7 * CU},
+            {"last field", 5, FW},  {"past the fields", 6, 18 * CU}, {"far past the fields", 40, 18 * CU},
         };
         for (const Case &c : cases)
             QVERIFY2(f.state.columnWidth(c.column) == c.expected, c.name);
@@ -167,10 +196,12 @@ private slots:
         QTest::newRow("page up comes back a page") << 30 << "pgdn pgdn pgup" << 10 << 1 << 9 << 0;
         QTest::newRow("page up at the top does nothing") << 30 << "down pgup" << 2 << 1 << 0 << 0;
         QTest::newRow("page down with all records shown goes to the last") << 5 << "pgdn" << 5 << 1 << 0 << 0;
-        QTest::newRow("page down when the last record is the last row does nothing") << 10 << "pgdn" << 1 << 1 << 0 << 0;
+        QTest::newRow("page down when the last record is the last row does nothing")
+            << 10 << "pgdn" << 1 << 1 << 0 << 0;
         QTest::newRow("scroll bar line down drags the current record along") << 30 << "vdown" << 2 << 1 << 1 << 0;
         QTest::newRow("scroll bar line up keeps a visible current record") << 30 << "vdown vup" << 2 << 1 << 0 << 0;
-        QTest::newRow("scroll bar line up pulls the current record into view") << 30 << "vdown*5 down*8 vup" << 13 << 1 << 4 << 0;
+        QTest::newRow("scroll bar line up pulls the current record into view")
+            << 30 << "vdown*5 down*8 vup" << 13 << 1 << 4 << 0;
         QTest::newRow("scroll bar line down stops at the last record") << 30 << "vdown*40" << 30 << 1 << 29 << 0;
         QTest::newRow("scroll bar thumb makes the record top and current") << 30 << "vthumb25" << 26 << 1 << 25 << 0;
         QTest::newRow("scroll bar thumb past the records does nothing") << 30 << "down vthumb30" << 2 << 1 << 0 << 0;
@@ -208,7 +239,7 @@ private slots:
         QCOMPARE(steps.size(), size_t(3));
         QCOMPARE(steps[0].dy, -3 * RU);  // the three-line top row leaves
         QCOMPARE(steps[1].dx, -FW);
-        QCOMPARE(steps[2].dy, 3 * RU);   // and comes back
+        QCOMPARE(steps[2].dy, 3 * RU);  // and comes back
         QVERIFY(!f.state.takeFullRepaint());
     }
 
@@ -259,7 +290,8 @@ private slots:
         QTest::newRow("0: the last drawn column counts as visible") << "" << 1 << 3 << 0 << 0 << 0 << 0 << 0;
         QTest::newRow("2: a record inside the window just shows") << "" << 5 << 1 << 2 << 0 << 0 << 0 << 0;
         QTest::newRow("2: a record outside goes on top") << "" << 25 << 1 << 2 << 0 << 0 << 24 << 0;
-        QTest::newRow("8: a current record above the top row goes on top") << "vthumb10" << 4 << 1 << 8 << 0 << 0 << 3 << 0;
+        QTest::newRow("8: a current record above the top row goes on top")
+            << "vthumb10" << 4 << 1 << 8 << 0 << 0 << 3 << 0;
         QTest::newRow("8: below the top row the top stays") << "vthumb10" << 25 << 1 << 8 << 0 << 0 << 10 << 0;
         QTest::newRow("5: back to the top") << "vthumb10 hthumb2" << 1 << 1 << 5 << 0 << 0 << 0 << 0;
     }
@@ -309,7 +341,8 @@ private slots:
         QTest::newRow("4 pixels below the top is band and border above") << 10 << 44 << 2 << int(BorderHit::Row) << 1;
         QTest::newRow("5 pixels below the top is band only") << 10 << 45 << 2 << int(BorderHit::None) << 0;
         QTest::newRow("3 pixels below the top is the border above") << 10 << 43 << 0 << int(BorderHit::Row) << 1;
-        QTest::newRow("4 pixels above the bottom is still band and border") << 10 << 56 << 2 << int(BorderHit::Row) << 2;
+        QTest::newRow("4 pixels above the bottom is still band and border")
+            << 10 << 56 << 2 << int(BorderHit::Row) << 2;
         QTest::newRow("on the row border") << 10 << 60 << 0 << int(BorderHit::Row) << 2;
         QTest::newRow("a data cell is neither") << 100 << 50 << 0 << int(BorderHit::None) << 0;
         QTest::newRow("a column border in the header") << W0 + FW + 5 << 10 << 0 << int(BorderHit::Column) << 1;
@@ -349,7 +382,8 @@ private slots:
         QTest::newRow("row beyond three lines is held") << int(BorderHit::Row) << 200 << 39 + 3 * RU << true;
         QTest::newRow("column below 20 pixels is held") << int(BorderHit::Column) << 60 << 59 + 20 << true;
         QTest::newRow("column within the limits follows") << int(BorderHit::Column) << 300 << 300 << false;
-        QTest::newRow("column beyond 10 number columns is held") << int(BorderHit::Column) << 2000 << 59 + 10 * W0 << true;
+        QTest::newRow("column beyond 10 number columns is held")
+            << int(BorderHit::Column) << 2000 << 59 + 10 * W0 << true;
     }
     void dragLimits()
     {
@@ -365,7 +399,13 @@ private slots:
 
     void scrollBarsShowWhenTheDataExceedTheWindow()
     {
-        struct Case { const char *name; int fields; int records; bool vertical; bool horizontal; } cases[] = {
+        struct Case {
+            const char *name;
+            int fields;
+            int records;
+            bool vertical;
+            bool horizontal;
+        } cases[] = {
             {"small database", 2, 5, false, false},
             {"many records", 2, 30, true, false},
             {"many fields", 5, 5, false, true},

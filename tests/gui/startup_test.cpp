@@ -138,9 +138,9 @@ void StartupTest::exitLeavesEveryKeyInTheFile()
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
     finish();
     const QString text = config_->IniText();
-    const char *keys[] = {"ThreeD=",  "ShowTitle=", "StartWindow=",    "StandardView=",   "ComPort=",
-                          "ToneDial=", "DialPrefix=", "WindowPos=",    "FileFilters=1,1,1", "Field Delimiter=44",
-                          "Data Delimiter=34", "[GridFont]", "[FormFont]"};
+    const char *keys[] = {"ThreeD=",           "ShowTitle=",  "StartWindow=", "StandardView=",     "ComPort=",
+                          "ToneDial=",         "DialPrefix=", "WindowPos=",   "FileFilters=1,1,1", "Field Delimiter=44",
+                          "Data Delimiter=34", "[GridFont]",  "[FormFont]"};
     for (const char *k : keys)
         QVERIFY2(text.contains(QLatin1String(k)), k);
 }
@@ -153,13 +153,13 @@ void StartupTest::fontSectionReadsBack_data()
     QTest::addColumn<int>("italic");
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<bool>("stock");
-    QTest::newRow("height 0 is the stock font") << QByteArray("Height=0\nWeight=700\nFaceName=Arial\n") << 0 << 0 << 0
-                                                << QByteArray() << true;
+    QTest::newRow("height 0 is the stock font")
+        << QByteArray("Height=0\nWeight=700\nFaceName=Arial\n") << 0 << 0 << 0 << QByteArray() << true;
     QTest::newRow("missing section is the stock font") << QByteArray() << 0 << 0 << 0 << QByteArray() << true;
-    QTest::newRow("negative height") << QByteArray("Height=-13\nWeight=700\nItalic=1\nFaceName=Arial\n") << -13
-                                     << 700 << 1 << QByteArray("Arial") << false;
-    QTest::newRow("face name missing is System") << QByteArray("Height=12\n") << 12 << 0 << 0 << QByteArray("System")
-                                                 << false;
+    QTest::newRow("negative height") << QByteArray("Height=-13\nWeight=700\nItalic=1\nFaceName=Arial\n") << -13 << 700
+                                     << 1 << QByteArray("Arial") << false;
+    QTest::newRow("face name missing is System")
+        << QByteArray("Height=12\n") << 12 << 0 << 0 << QByteArray("System") << false;
     QTest::newRow("face name cut to 31") << QByteArray("Height=10\nFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n")
                                          << 10 << 0 << 0 << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234") << false;
 }
@@ -201,10 +201,10 @@ void StartupTest::titleAndStartDialogFollowSettings_data()
     QTest::addColumn<bool>("startDialog");
     QTest::newRow("defaults") << QByteArray() << true << true;
     QTest::newRow("title without start dialog") << QByteArray("[Settings]\nStartWindow=0\n") << true << false;
-    QTest::newRow("no title, so no start dialog") << QByteArray("[Settings]\nShowTitle=0\nStartWindow=1\n") << false
-                                                  << false;
-    QTest::newRow("minimised window") << QByteArray("[Settings]\nWindowPos=0,2,-1,-1,-1,-1,10,10,500,400\n")
-                                      << false << false;
+    QTest::newRow("no title, so no start dialog")
+        << QByteArray("[Settings]\nShowTitle=0\nStartWindow=1\n") << false << false;
+    QTest::newRow("minimised window") << QByteArray("[Settings]\nWindowPos=0,2,-1,-1,-1,-1,10,10,500,400\n") << false
+                                      << false;
 }
 
 void StartupTest::titleAndStartDialogFollowSettings()
@@ -291,7 +291,8 @@ void StartupTest::unreadableCommandLineFileIsReportedAndProgramRuns()
     MessageRecorder messages;
     const QString path = config_->Path("fehlt.tvx");
     QVERIFY(start(QByteArray(), path));
-    QCOMPARE(messages.Texts(), QStringList({path + "\nDatei nicht gefunden.\nÜberprüfen Sie bitte Datei- und Pfadangaben."}));
+    QCOMPARE(messages.Texts(),
+             QStringList({path + "\nDatei nicht gefunden.\nÜberprüfen Sie bitte Datei- und Pfadangaben."}));
     QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
     QVERIFY(app_->MainFrame()->isVisible());
     QVERIFY(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());

@@ -310,7 +310,7 @@ void ViewCommandsTest::deletingAtTheEnds_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("at");
-    QTest::addColumn<int>("current");   // afterwards
+    QTest::addColumn<int>("current");  // afterwards
     QTest::addColumn<QString>("shown");
     QTest::newRow("last of five makes four current") << 5 << 5 << 4 << "r4f1";
     QTest::newRow("first of five keeps number 1") << 5 << 1 << 1 << "r2f1";
@@ -350,8 +350,8 @@ void ViewCommandsTest::cutDoesNotAsk()
 
 void ViewCommandsTest::copyThenPasteIntoAnotherDatabase()
 {
-    CTavirView *from = open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"},
-                                          {{"Meier", "", "Köln"}}));
+    CTavirView *from =
+        open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"}, {{"Meier", "", "Köln"}}));
     frame_->SendCommand(cmd::EditCopy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("Meier\r\n\r\nKöln\r\n"));
     QVERIFY(!from->GetDocument()->IsModified());
@@ -590,7 +590,7 @@ void ViewCommandsTest::enableRules()
         QGuiApplication::clipboard()->setText("x");
     else
         QGuiApplication::clipboard()->clear();
-    const unsigned commands[] = {cmd::InsertRecord, cmd::DeleteRecord, cmd::EditCut,   cmd::EditCopy,
+    const unsigned commands[] = {cmd::InsertRecord, cmd::DeleteRecord, cmd::EditCut, cmd::EditCopy,
                                  cmd::EditPaste,    cmd::DeleteMarked, cmd::MarkAll, cmd::UnmarkAll};
     for (int i = 0; i < 8; ++i)
         QVERIFY2(frame_->QueryCommand(commands[i]).IsEnabled() == (enabled[i] == 'X'),
