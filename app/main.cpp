@@ -7,6 +7,7 @@
 #include "app/CTavirApp.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/translations.h"
+#include "app/viewFeatures.h"
 #include "views/CTavirView.h"
 
 namespace {
@@ -39,7 +40,11 @@ int main(int argc, char **argv)
     // The command line is one file name, blanks included.
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    tavir::CTavirApp::SetViewFactory([](tavir::CDocHost &h) -> tavir::CView * { return new tavir::CTavirView(h); });
+    tavir::CTavirApp::SetViewFactory([](tavir::CDocHost &h) -> tavir::CView * {
+        auto *view = new tavir::CTavirView(h);
+        tavir::AttachViewFeatures(*view);
+        return view;
+    });
     tavir::CTavirApp app(args.join(QLatin1Char(' ')));
     ExitAfterPaint exitAfterPaint;
     if (qEnvironmentVariableIsSet("TAVIR_EXIT_AFTER_PAINT"))

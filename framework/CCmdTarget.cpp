@@ -34,6 +34,13 @@ void CCmdTarget::OnCommand(unsigned id, Handler handler)
     map_[id].handler = std::move(handler);
 }
 
+void CCmdTarget::AttachCommand(unsigned id, Handler handler, UpdateHandler update)
+{
+    map_[id].handler = std::move(handler);
+    if (update)
+        map_[id].update = std::move(update);
+}
+
 void CCmdTarget::OnCommandRange(unsigned first, unsigned last, std::function<void(unsigned)> handler)
 {
     for (unsigned id = first; id <= last; ++id)

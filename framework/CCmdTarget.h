@@ -50,6 +50,11 @@ public:
     // when it has a handler. Returns false when it knows neither (the route goes on).
     virtual bool OnUpdateCmdUI(CCmdUI &ui);
 
+    // Adds a command handled by code outside this target's own class (a feature
+    // folder attaching its dialog's command to every database window). update may
+    // be empty: the command is then enabled whenever it has a handler.
+    void AttachCommand(unsigned id, Handler handler, UpdateHandler update = {});
+
 protected:
     void OnCommand(unsigned id, Handler handler);
     // One handler for ids first to last; it receives the id.
