@@ -24,7 +24,7 @@ endforeach()
 list(REMOVE_ITEM _gui_src ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
 add_library(tavir_gui STATIC ${_gui_src})
 target_include_directories(tavir_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tavir_gui PUBLIC tavir_framework Qt6::Widgets Qt6::PrintSupport Qt6::Multimedia)
+target_link_libraries(tavir_gui PUBLIC tavir_framework tavir_version Qt6::Widgets Qt6::PrintSupport Qt6::Multimedia)
 
 # Images, cursors and sounds: every file below resources/images, resources/cursors
 # and resources/sounds, under the resource prefix of its folder (":/images/NEWU.png").
@@ -67,3 +67,9 @@ foreach(_t ${_gui_tests})
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The command-line test runs the program itself.
+if(TARGET gui_commandline_test)
+  target_compile_definitions(gui_commandline_test PRIVATE TAVIR_PROGRAM="$<TARGET_FILE:Tavir>")
+  add_dependencies(gui_commandline_test Tavir)
+endif()
