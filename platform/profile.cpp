@@ -139,6 +139,22 @@ bool save(const std::string &path, const IniFile &ini)
     return true;
 }
 
+// The key's value, or false when the file, section or key is missing: no text
+// of the file can stand for a missing key.
+bool lookup(const std::string &section, const std::string &key, const std::string &file, std::string &value)
+{
+    IniFile ini;
+    if (!load(file, ini))
+        return false;
+    int header, end;
+    findSection(ini, section, header, end);
+    if (header < 0 || findKey(ini, header, end, key, &value) < 0)
+        return false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return true;
+}
+
 }  // namespace
 
 std::string ProfileFolder()
@@ -167,24 +183,14 @@ std::string WinIniPath()
 std::string GetPrivateProfileString(const std::string &section, const std::string &key, const std::string &def,
                                     const std::string &file)
 {
-    IniFile ini;
-    if (!load(file, ini))
-        return def;
-    int header, end;
-    findSection(ini, section, header, end);
     std::string value;
-    if (header < 0 || findKey(ini, header, end, key, &value) < 0)
-        return def;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return value;
+    return lookup(section, key, file, value) ? value : def;
 }
 
 int GetPrivateProfileInt(const std::string &section, const std::string &key, int def, const std::string &file)
 {
-    const std::string missing = "\x01";
-    std::string v = GetPrivateProfileString(section, key, missing, file);
-    if (v == missing)
+    std::string v;
+    if (!lookup(section, key, file, v))
         return def;
     long n = 0;
     size_t i = 0;
