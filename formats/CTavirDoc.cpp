@@ -159,10 +159,14 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
-    FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Without blocking, so that a FIFO without a writer cannot stop the program
+    // in open(); anything but a regular file (a FIFO, a device that never ends,
+    // a directory) is refused before a byte is read.
+    FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : errno;
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }
@@ -271,7 +275,13 @@ EditResult CTavirDoc::SetValue(DocumentObserver *sender, RecordPosition pos, Rec
     Person &record = database->GetAt(pos);
     if (at.field > record.GetValueCount() || record.Value(at.field - 1) == text)
         return {};
-    record.SetValue(at.field - 1, text);
+    try {
+        record.SetValue(at.field - 1, text);
+    } catch (const std::bad_alloc &) {
+        // The value keeps its old text.
+        reportNoMemory();
+        return {0, true};
+    }
     announce(sender, at.Pack(), HINT_RECORD_CHANGED);
     return {1};
 }
@@ -287,7 +297,13 @@ EditResult CTavirDoc::ToggleMark(DocumentObserver *sender, RecordPosition pos, R
 
 AddResult CTavirDoc::InsertRecord(DocumentObserver *sender, RecordPosition before, const PlaceCurrent &place)
 {
-    const AddResult added = NewRecordBefore(*database, before);
+    AddResult added;
+    try {
+        added = NewRecordBefore(*database, before);
+    } catch (const std::bad_alloc &) {
+        reportNoMemory();  // the store is as it was
+        return {};
+    }
     if (!added.pos)
         return added;
     SetModifiedFlag();
@@ -324,7 +340,18 @@ EditResult CTavirDoc::DeleteMarkedRecords()
 
 AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, const PlaceCurrent &place)
 {
-    const AddResult added = RecordFromClipboardText(*database, text, before);
+    AddResult added;
+    const int count = database->GetRecordCount();
+    try {
+        added = RecordFromClipboardText(*database, text, before);
+    } catch (const std::bad_alloc &) {
+        // A record may have been added with part of its values: the views start
+        // afresh from the store as it is.
+        if (database->GetRecordCount() != count)
+            announce(nullptr, 0, HINT_RECORDS_REPLACED);
+        reportNoMemory();
+        return {};
+    }
     if (!added.pos)
         return added;
     SetModifiedFlag();
@@ -336,10 +363,19 @@ AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, c
 
 EditResult CTavirDoc::MergeRecords(const PersonList &source, RecordPosition after)
 {
-    const int inserted = MergeFrom(*database, source, after);
-    if (inserted > 0)
-        announce(nullptr, 0, HINT_RECORDS_REPLACED);
-    return {static_cast<unsigned>(inserted)};
+    const int count = database->GetRecordCount();
+    try {
+        const int inserted = MergeFrom(*database, source, after);
+        if (inserted > 0)
+            announce(nullptr, 0, HINT_RECORDS_REPLACED);
+        return {static_cast<unsigned>(inserted)};
+    } catch (const std::bad_alloc &) {
+        const int inserted = database->GetRecordCount() - count;
+        if (inserted > 0)
+            announce(nullptr, 0, HINT_RECORDS_REPLACED);
+        reportNoMemory();
+        return {static_cast<unsigned>(inserted), true};
+    }
 }
 
 void CTavirDoc::SetRecordLines(RecordPosition pos, int lines)

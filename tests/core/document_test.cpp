@@ -230,6 +230,12 @@ TEST_F(Document, FailedOpensReportAndLeaveNothing)
     expectOpenFails(dir.file("missing.tvx"), 61729, FormatString1(61729, dir.file("missing.tvx")));
     expectOpenFails(dir.file("nodir/x.dbf"), 61729, FormatString1(61729, dir.file("nodir/x.dbf")));
     expectOpenFails(dir.file("sub"), 61733, FormatString1(61733, dir.file("sub")));
+    // Files that are not regular are refused at once: a FIFO without a writer
+    // would block the open, a device like /dev/zero would be read forever.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.sdf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.sdf"));
+    for (const char *name : {"pipe.sdf", "zero.sdf"})
+        expectOpenFails(dir.file(name), 61733, FormatString1(61733, dir.file(name)));
     expectOpenFails(dir.file("adressen.txt"), 61728, format);
     expectOpenFails(dir.file("text.tvx"), 61728, format);
     expectOpenFails(dir.file("memo.dbf"), 304, lese);
