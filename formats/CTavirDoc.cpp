@@ -189,9 +189,9 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     return true;
 }
 
-bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
+bool CTavirDoc::writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err)
 {
-    ByteWriter out(fd);
+    ByteWriter out(file.fd(), &file);
     bool ok = false;
     switch (type) {
     case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
@@ -220,11 +220,12 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         return false;
     }
     enum { Written, WriterFailed, CommitFailed } outcome;
+    const bool inPlace = file.InPlace();
     {
         WaitScope wait(*this);
         bool written;
         try {
-            written = writeByType(file.fd(), type, nativeFormat, &err);
+            written = writeByType(file, type, nativeFormat, &err);
         } catch (const std::bad_alloc &) {
             written = false;
             err = 0;
@@ -244,7 +245,9 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         if (renames)  // fields renamed before the failure keep their new names
             UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
         const bool archive = type == PathType::Native && nativeFormat == FormatVersion1;
-        if (outcome == CommitFailed || archive)
+        // A file written in place had its old content put back: the disk's own
+        // error tells the user why the save did not happen.
+        if (outcome == CommitFailed || archive || (inPlace && err != 0))
             report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
         else
             report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));

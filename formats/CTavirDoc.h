@@ -30,6 +30,8 @@ PathType TypeOfPath(const std::string &path);
 
 inline constexpr int FormatCurrent = 1;
 // What an edit operation of the document did.
+class AtomicFile;
+
 struct EditResult {
     unsigned changed = 0;      // records (or values) changed, marked, copied or visited
     bool outOfMemory = false;  // stopped for want of memory; message 316 was reported
@@ -156,7 +158,7 @@ private:
     void announce(DocumentObserver *sender, long lHint, long hint);
     bool readNativeOrVersion1(int fd, const std::string &path);
     bool readByType(int fd, PathType type, const std::string &path);
-    bool writeByType(int fd, PathType type, int nativeFormat, int *err);
+    bool writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err);
 
     std::unique_ptr<PersonList> database;
     std::string lastError_;

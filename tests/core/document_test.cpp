@@ -22,6 +22,7 @@
 #include "resources/strings/stringTable.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
+#include "tests/core/writerOps.h"
 
 using namespace tavir;
 
@@ -84,7 +85,6 @@ protected:
     RecordingUi ui;
 
     void SetUp() override { std::filesystem::create_directory(dir.file("config")); }
-    void TearDown() override { AtomicFile::SetWriteDeviceForTesting({}); }
 
     static void fill(CTavirDoc &doc, int records = 2)
     {
@@ -431,9 +431,12 @@ TEST_F(Document, FailedSaveKeepsThePreviousFileExactly)
         doc.SetUi(&ui);
         fill(doc, 50);
         ui.messages.clear();
-        AtomicFile::SetWriteDeviceForTesting("/dev/full");
-        EXPECT_FALSE(doc.SaveByType(path, c.filter)) << c.name;
-        AtomicFile::SetWriteDeviceForTesting({});
+        {
+            FailingWriterOps full;
+            full.writeError = ENOSPC;
+            ScopedWriterOps scope(full);
+            EXPECT_FALSE(doc.SaveByType(path, c.filter)) << c.name;
+        }
         EXPECT_EQ(ui.messages, std::vector<unsigned>{c.message}) << c.name;
         EXPECT_TRUE(doc.IsModified()) << c.name;
         EXPECT_EQ(readAll(path), "previous contents") << c.name;
@@ -453,9 +456,12 @@ TEST_F(Document, FailedSaveAsLeavesNoFile)
     fill(doc);
     ui.savePath = dir.file("neu.dbf");
     ui.saveFilter = 3;
-    AtomicFile::SetWriteDeviceForTesting("/dev/full");
-    EXPECT_FALSE(doc.OnFileSaveAs());
-    AtomicFile::SetWriteDeviceForTesting({});
+    {
+        FailingWriterOps full;
+        full.writeError = ENOSPC;
+        ScopedWriterOps scope(full);
+        EXPECT_FALSE(doc.OnFileSaveAs());
+    }
     EXPECT_EQ(ui.messages, std::vector<unsigned>{61698});
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"config"});
