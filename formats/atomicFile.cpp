@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -211,6 +213,19 @@ int linkUnnamed(int fd, const std::string &path)
         return 0;
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Closes fd (the last reference to a replaced file) on a thread of its own, so
+// that freeing the file's blocks does not hold up the caller.
+void releaseLater(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -501,11 +516,24 @@ bool AtomicFile::Commit(int *err)
     fd_ = -1;
     if (::close(fd) != 0)
         return fail(errno);
-    if (ops.Rename(temp_, target_) != 0)
+    // The replaced file's blocks are freed when its last reference goes: held
+    // open here, that happens after the save instead of inside the rename,
+    // where it costs as much as a large part of the save (more with discard).
+    int replaced = -1;
+    if (targetExisted_) {
+        replaced = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+        if (replaced < 0 && errno == EPERM)  // not the owner's file
+            replaced = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (ops.Rename(temp_, target_) != 0) {
+        if (replaced >= 0)
+            ::close(replaced);
         return fail(errno);
+    }
     temp_.clear();
     syncFolder(dir_);
     finish();
+    releaseLater(replaced);
     return true;
 }
 
