@@ -500,22 +500,6 @@ bool AtomicFile::Commit(int *err)
     }
     if (::fchmod(fd_, mode) != 0 || ops.Sync(fd_) != 0)
         return fail(errno);
-    if (mode_ == Mode::Unnamed) {
-        for (int attempt = 0;; ++attempt) {
-            const std::string name = randomTempName(dir_);
-            if (linkUnnamed(fd_, name) == 0) {
-                temp_ = name;
-                setPendingTemp(temp_);
-                break;
-            }
-            if (errno != EEXIST || attempt == 100)
-                return fail(errno);
-        }
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
     // The replaced file's blocks are freed when its last reference goes: held
     // open here, that happens after the save instead of inside the rename,
     // where it costs as much as a large part of the save (more with discard).
@@ -525,12 +509,40 @@ bool AtomicFile::Commit(int *err)
         if (replaced < 0 && errno == EPERM)  // not the owner's file
             replaced = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
     }
-    if (ops.Rename(temp_, target_) != 0) {
+    auto failKeeping = [&](int e) {
         if (replaced >= 0)
             ::close(replaced);
-        return fail(errno);
+        return fail(e);
+    };
+    if (mode_ == Mode::Unnamed) {
+        // A new target gets its name at once. Otherwise the file is named just
+        // before the rename, with nothing in between: only a kill that nothing
+        // can catch, between these two calls, leaves the named copy behind.
+        if (targetExisted_ || linkUnnamed(fd_, target_) != 0) {
+            for (int attempt = 0;; ++attempt) {
+                const std::string name = randomTempName(dir_);
+                if (linkUnnamed(fd_, name) == 0) {
+                    temp_ = name;
+                    break;
+                }
+                if (errno != EEXIST || attempt == 100)
+                    return failKeeping(errno);
+            }
+            if (ops.Rename(temp_, target_) != 0)
+                return failKeeping(errno);
+            temp_.clear();
+        }
+        ::close(fd_);  // synced already: nothing can fail here any more
+        fd_ = -1;
+    } else {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            return failKeeping(errno);
+        if (ops.Rename(temp_, target_) != 0)
+            return failKeeping(errno);
+        temp_.clear();
     }
-    temp_.clear();
     syncFolder(dir_);
     finish();
     releaseLater(replaced);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <random>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -56,6 +58,7 @@ void fill(CTavirDoc &doc, int records, const std::string &tag = "neu")
         auto p = std::make_unique<Person>(2);
         p->SetValueKeepTime(0, tag + " " + std::to_string(r));
         p->SetValueKeepTime(1, std::string(200, 'o'));
+        p->SetChangeTime(900000000 + r);  // the same bytes in every save
         db.AppendRecord(std::move(p));
     }
     doc.SetModifiedFlag(true);
@@ -422,4 +425,78 @@ TEST_F(AtomicSave, FileSizeLimitIsADiskFullMessage)
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"kunden.tvx"});
+}
+
+// A save killed (SIGKILL, which nothing can catch) at a random moment leaves
+// the old file or the new one, complete, and nothing else in the folder but,
+// rarely, a complete copy of the new file when the kill falls between its
+// naming and the rename.
+TEST_F(AtomicSave, SaveKilledAtRandomMomentsLeavesOldOrNewFile)
+{
+    const std::string path = dir.file("kunden.tvx");
+    {
+        CTavirDoc first;
+        fill(first, 1500, "alt");
+        ASSERT_TRUE(first.SaveByType(path, 0));
+    }
+    const std::string oldBytes = readAll(path);
+    std::string newBytes;
+    {
+        CTavirDoc second;
+        fill(second, 1500, "neu");
+        ASSERT_TRUE(second.SaveByType(dir.file("neu.tvx"), 0));
+        newBytes = readAll(dir.file("neu.tvx"));
+        std::filesystem::remove(dir.file("neu.tvx"));
+    }
+    // How long one save takes here, so that the kills fall across all of it.
+    const auto began = std::chrono::steady_clock::now();
+    {
+        CTavirDoc probe;
+        fill(probe, 1500, "neu");
+        ASSERT_TRUE(probe.SaveByType(dir.file("probe.tvx"), 0));
+        std::filesystem::remove(dir.file("probe.tvx"));
+    }
+    const long span = std::max<long>(
+        2000,
+        2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count());
+    std::mt19937 random(12345);
+    int sawOld = 0, sawNew = 0, betweenNameAndRename = 0;
+    for (int run = 0; run < 40; ++run) {
+        writeAll(path, oldBytes);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CTavirDoc doc;
+            fill(doc, 1500, "neu");
+            ::write(ready[1], "r", 1);
+            doc.SaveByType(path, 0);
+            ::_exit(0);
+        }
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(span)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const std::string now = readAll(path);
+        ASSERT_TRUE(now == oldBytes || now == newBytes) << "run " << run << ": " << now.size() << " bytes";
+        (now == oldBytes ? sawOld : sawNew)++;
+        std::vector<std::string> files = filesIn(dir.path());
+        // The one moment a kill can leave something behind: the new file was
+        // named and not yet renamed over the old one (two system calls).
+        if (files.size() == 2 && files[0].rfind(".tavir-", 0) == 0 && files[0].size() == 13 &&
+            readAll(dir.file(files[0])) == newBytes && now == oldBytes) {
+            ++betweenNameAndRename;
+            std::filesystem::remove(dir.file(files[0]));
+            files.erase(files.begin());
+        }
+        ASSERT_EQ(files, std::vector<std::string>{"kunden.tvx"}) << "run " << run;
+    }
+    // The kills fell before and after the rename.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    EXPECT_LE(betweenNameAndRename, 2);
 }
