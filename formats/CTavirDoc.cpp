@@ -15,6 +15,7 @@
 #include "formats/nativeFile.h"
 #include "formats/sdf.h"
 #include "formats/updateHints.h"
+#include "platform/codepage.h"
 #include "resources/strings/stringTable.h"
 #include "store/sort.h"
 
@@ -30,6 +31,17 @@ struct FdGuard {
             ::close(fd);
     }
 };
+
+// Whether a field of source has the label of a field of dest (compared as the
+// merge compares them), so that a merge inserts its records.
+bool sharesALabel(const PersonList &dest, const PersonList &source)
+{
+    for (int i = 0; i < source.GetFieldCount() && i < MaxFields; ++i)
+        for (int j = 0; j < dest.GetFieldCount(); ++j)
+            if (AnsiUpperCopy(source.GetFieldLabel(i)) == AnsiUpperCopy(dest.GetFieldLabel(j)))
+                return true;
+    return false;
+}
 
 }  // namespace
 
@@ -371,7 +383,12 @@ EditResult CTavirDoc::MergeRecords(const PersonList &source, RecordPosition afte
         const int inserted = MergeFrom(*database, source, after);
         if (inserted > 0)
             announce(nullptr, 0, HINT_RECORDS_REPLACED);
-        return {static_cast<unsigned>(inserted)};
+        // The merge stops early, without a word, where a record finds no memory.
+        const bool stoppedShort = inserted < source.GetRecordCount() && database->GetRecordCount() < MaxRecords &&
+                                  (inserted > 0 || sharesALabel(*database, source));
+        if (stoppedShort)
+            reportNoMemory();
+        return {static_cast<unsigned>(inserted), stoppedShort};
     } catch (const std::bad_alloc &) {
         const int inserted = database->GetRecordCount() - count;
         if (inserted > 0)

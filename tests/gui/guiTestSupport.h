@@ -106,10 +106,11 @@ inline QByteArray CurrentTestRow()
 
 // Runs check on the active modal widget of type T once it is shown during the
 // same test row. The polling timer deletes itself once check has run, or once
-// its row has ended, taking check (and what it refers to) with it.
+// its row has ended, taking check (and what it refers to) with it; one still
+// waiting when the program ends goes with the application that owns it.
 template <class T> void WhenModal(std::function<void(T *)> check)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, row = CurrentTestRow(), check = std::move(check)] {
         if (CurrentTestRow() != row) {
             poll->stop();
