@@ -1,0 +1,47 @@
+# The installer shares no code with Tavir: tavir_check_no_tavir_links(TARGET)
+# fails the configure when TARGET links a Tavir library (a name starting with
+# "tavir_"), directly or through any library it links, privately or not. It
+# runs when the configure of the top directory ends, after every target exists.
+function(_tavir_collect_links target out)
+  set(_seen ${${out}})
+  set(_links)
+  foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(_l ${target} ${_prop})
+    if(_l)
+      list(APPEND _links ${_l})
+    endif()
+  endforeach()
+  foreach(_lib ${_links})
+    # A static library lists its private links as $<LINK_ONLY:name>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _lib "${_lib}")
+    if(_lib IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_lib})
+    if(TARGET ${_lib})
+      get_target_property(_aliased ${_lib} ALIASED_TARGET)
+      if(_aliased)
+        list(APPEND _seen ${_aliased})
+        set(_lib ${_aliased})
+      endif()
+      _tavir_collect_links(${_lib} _seen)
+    endif()
+  endforeach()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+function(_tavir_check_no_tavir_links target)
+  set(_all)
+  _tavir_collect_links(${target} _all)
+  foreach(_lib ${_all})
+    if(_lib MATCHES "^tavir_")
+      message(FATAL_ERROR "${target} links the Tavir library ${_lib}; the installer shares no code with Tavir")
+    endif()
+  endforeach()
+endfunction()
+
+function(tavir_check_no_tavir_links target)
+  # The arguments of a deferred call are expanded when it runs: pass the name now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tavir_check_no_tavir_links [[${target}]])")
+endfunction()
