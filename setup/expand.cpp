@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <mspack.h>
+#include <sys/stat.h>
 
 namespace setup {
 namespace {
@@ -59,25 +60,41 @@ ExpandResult FromMspack(int err)
     }
 }
 
+template <class Decompressor, class Header>
+ExpandResult Extract(Decompressor *d, const std::string &source, const std::string &target)
+{
+    if (!d)
+        return ExpandResult::CannotReadSource;
+    Header *h = d->open(d, source.c_str());
+    if (!h)
+        return FromMspack(d->last_error(d) == MSPACK_ERR_OPEN ? MSPACK_ERR_READ : d->last_error(d));
+    const off_t expected = h->length;
+    ExpandResult result = FromMspack(d->extract(d, h, target.c_str()));
+    d->close(d, h);
+    // A cut compressed file expands without complaint into a shorter file:
+    // the length in its header tells.
+    struct stat st {};
+    if (result == ExpandResult::Ok && expected > 0 && (::stat(target.c_str(), &st) != 0 || st.st_size != expected))
+        result = ExpandResult::CannotReadSource;
+    return result;
+}
+
 ExpandResult Decompress(Format format, const std::string &source, const std::string &target)
 {
     // An output that cannot be opened is reported by libmspack as the same
     // open error as the input: try the target first.
     if (!std::ofstream(target, std::ios::binary | std::ios::trunc))
         return ExpandResult::CannotWriteTarget;
-    int err = MSPACK_ERR_NOMEMORY;
     if (format == Format::Szdd) {
-        if (msszdd_decompressor *d = mspack_create_szdd_decompressor(nullptr)) {
-            err = d->decompress(d, source.c_str(), target.c_str());
-            mspack_destroy_szdd_decompressor(d);
-        }
-    } else {
-        if (mskwaj_decompressor *d = mspack_create_kwaj_decompressor(nullptr)) {
-            err = d->decompress(d, source.c_str(), target.c_str());
-            mspack_destroy_kwaj_decompressor(d);
-        }
+        msszdd_decompressor *d = mspack_create_szdd_decompressor(nullptr);
+        const ExpandResult r = Extract<msszdd_decompressor, msszddd_header>(d, source, target);
+        mspack_destroy_szdd_decompressor(d);
+        return r;
     }
-    return FromMspack(err);
+    mskwaj_decompressor *d = mspack_create_kwaj_decompressor(nullptr);
+    const ExpandResult r = Extract<mskwaj_decompressor, mskwajd_header>(d, source, target);
+    mspack_destroy_kwaj_decompressor(d);
+    return r;
 }
 
 }  // namespace

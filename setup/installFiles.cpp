@@ -46,7 +46,7 @@ void InstallOne(const FileEntry &file, const std::string &sourceDir, const std::
 
 bool IsPlainFileName(const std::string &name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 bool InstallFiles(const std::vector<FileEntry> &files, const std::string &sourceDir, const std::string &targetDir,

@@ -24,7 +24,7 @@ public:
 };
 
 // True when a target name stays inside its destination directory: not empty,
-// not absolute, without '/' and other than "." and "..".
+// not absolute, without '/' or '\\' and other than "." and "..".
 bool IsPlainFileName(const std::string &name);
 
 // Installs every file; true when each entry was handled (installed, kept or

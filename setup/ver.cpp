@@ -182,6 +182,10 @@ unsigned VerInstallFile(unsigned flags, const std::string &srcName, const std::s
                         std::string &tmpFile)
 {
     const std::string target = destDir + "/" + destName;
+    if (destDir == SharedFilesDirectory()) {
+        std::error_code ec;
+        fs::create_directories(destDir, ec);
+    }
     const bool reuse = (flags & ViffForceInstall) && !tmpFile.empty() && Exists(destDir + "/" + tmpFile);
     if (!reuse) {
         tmpFile.clear();

@@ -140,11 +140,13 @@ private:
         const auto lang = entry(base + (name->second & ~SubdirectoryBit), std::nullopt);
         if (!lang || (lang->second & SubdirectoryBit))
             return std::nullopt;
-        const auto dataRva = r_.number(base + lang->second, 4);
-        if (!dataRva)
+        const auto dataRva = r_.number(base + lang->second, 4), dataSize = r_.number(base + lang->second + 4, 4);
+        if (!dataRva || !dataSize)
             return std::nullopt;
         const auto data = offsetOf(std::uint32_t(*dataRva));
-        if (!data)
+        // The whole resource must be in the file, and the block within it.
+        const auto blockLength = data ? r_.number(*data, 2) : std::nullopt;
+        if (!data || *data + *dataSize > r_.size() || !blockLength || *blockLength > *dataSize)
             return std::nullopt;
         // VS_VERSIONINFO: three words, the key "VS_VERSION_INFO" in UTF-16 with
         // its zero, padding to a double word, then the fixed information.
