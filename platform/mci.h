@@ -84,7 +84,7 @@ public:
     virtual void Resume() = 0;
     // Drops what is queued, releases a blocked Write and closes the device.
     virtual void Stop() = 0;
-    // Bytes that have gone to the speakers since Start.
+    // Bytes handed to the audio system since Start (it plays them within its latency).
     virtual uint64_t PlayedBytes() = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "app/CTitleWindow.h"
 #include "framework/CWinApp.h"
 #include "framework/dialogUnits.h"
+#include "recordingMci.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -45,7 +46,6 @@ private slots:
 void ControlsTest::cleanup()
 {
     SetDialogBaseUnitsForTest(QSize());
-    CTitleWindow::SetMciCommand({});
 }
 
 void ControlsTest::digitEditTakesOnlyDigits_data()
@@ -211,25 +211,19 @@ void ControlsTest::titleWindowClosesSoundUnlessPlaying()
 {
     QFETCH(QString, mode);
     QFETCH(bool, closed);
-    QStringList sent;
-    CTitleWindow::SetMciCommand([&](const std::string &command, std::string *answer) -> unsigned long {
-        sent << QString::fromStdString(command);
-        if (answer && command == "status song mode")
-            *answer = ToAnsi(mode);
-        return 0;
-    });
+    RecordingMci mci;
+    mci.answers["status song mode"] = ToAnsi(mode);
     QWidget owner;
     owner.resize(800, 600);
-    CTitleWindow title(&owner);
+    CTitleWindow title(&owner, mci);
     QVERIFY(title.Create());
     QCOMPARE(title.size(), QSize(480, 390));
-    QCOMPARE(sent, QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
-    sent.clear();
+    QCOMPARE(mci.TakeSent(), QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
     QVERIFY(title.DestroyWindow());
     QStringList expected{"status song mode"};
     if (closed)
         expected << "close song";
-    QCOMPARE(sent, expected);
+    QCOMPARE(mci.TakeSent(), expected);
 }
 
 void ControlsTest::helpShowsPagesByContextAndKeyword_data()
