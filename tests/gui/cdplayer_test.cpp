@@ -44,6 +44,7 @@ private slots:
     void altLettersPressTheButtons_data();
     void altLettersPressTheButtons();
     void mainWindowOpensThePanelOnceAndFocusesIt();
+    void f1ShowsThePanelsHelp();
 
 private:
     void open(Mci &mci);
@@ -409,6 +410,14 @@ void CdPlayerTest::mainWindowOpensThePanelOnceAndFocusesIt()
     frame->close();
     app.ExitInstance();
     delete frame;
+}
+
+void CdPlayerTest::f1ShowsThePanelsHelp()
+{
+    HelpRecording<CWinApp> app;
+    open(*mci_);
+    QTest::keyClick(panel_, Qt::Key_F1);
+    QCOMPARE(app.contexts, QList<unsigned long>({HelpResourceBase + res::CdPlayerDialog}));
 }
 
 QTEST_MAIN(CdPlayerTest)
