@@ -72,7 +72,8 @@ CCdPlayerDialog::CCdPlayerDialog(Mci &mci, MciClock &clock, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
+    // A caption bar without text (an empty title would show the program's name).
+    setWindowTitle(QStringLiteral(" "));
     LOGFONT arial;
     arial.lfHeight = -11;  // 8 points
     SetFaceName(arial, "Arial");

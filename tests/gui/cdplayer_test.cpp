@@ -108,7 +108,7 @@ void CdPlayerTest::openingShowsTracksAndLength()
         QCOMPARE(panel_->Item<QPushButton>(control)->text(), QString(text));
     QVERIFY(panel_->Item<QPushButton>(id::Play)->isDefault());
     QCOMPARE(panel_->findChild<QLabel *>("title")->text(), QString("Orbalo-CD! - Version 1.0"));
-    QCOMPARE(panel_->windowTitle(), QString());
+    QCOMPARE(panel_->windowTitle().trimmed(), QString());
 }
 
 void CdPlayerTest::openingWithTheDoorOpenShowsTheErrorTexts()
