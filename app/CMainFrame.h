@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "framework/CMDIFrameWnd.h"
+#include "views/viewEnvironment.h"
 
 namespace tavir {
 
@@ -29,7 +30,7 @@ bool ParseWindowPos(const std::string &text, WindowPlacement &p);
 // "%u,%u,%u"; missing, short or any index below 1 gives 1,1,1.
 void ParseFileFilters(const std::string &text, unsigned &open, unsigned &insert, unsigned &saveAs);
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public ViewFrameServices {
     Q_OBJECT
 public:
     static constexpr int MaxViewWindows = 51;
@@ -47,6 +48,10 @@ public:
     void AddView(QWidget *view);
     // Sends every registered view that still exists a resize (old size 0 x 0) and repaints it.
     void RefreshViews();
+
+    int ViewInsertFilterIndex() const override { return static_cast<int>(insertFilterIndex); }
+    void SetViewInsertFilterIndex(int index) override { insertFilterIndex = static_cast<unsigned>(index); }
+    void RegisterViewWindow(QWidget *view) override { AddView(view); }
 
     unsigned openFilterIndex = 1;
     unsigned saveAsFilterIndex = 1;

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 #include "framework/logFont.h"
 #include "resources/commandIds.h"
 

@@ -8,8 +8,8 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-#include "app/CAppFileDialog.h"
-#include "app/CAppPrintDialog.h"
+#include "controls/CAppFileDialog.h"
+#include "controls/CAppPrintDialog.h"
 #include "app/CHelpWindow.h"
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
@@ -338,6 +338,16 @@ void CTavirApp::onFilePrintSetup()
 {
     CAppPrintDialog dlg(true, PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE, Printer(), MainFrame());
     dlg.DoModal();
+}
+
+ViewSettings CTavirApp::CurrentViewSettings() const
+{
+    ViewSettings s;
+    s.standardView = standardView;
+    s.threeD = threeD != 0;
+    s.formFont = FontFromLogFont(formFont);
+    s.gridFont = FontFromLogFont(gridFont);
+    return s;
 }
 
 void CTavirApp::WinHelp(unsigned command, unsigned long data)

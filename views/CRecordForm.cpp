@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"

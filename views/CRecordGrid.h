@@ -112,10 +112,14 @@ public:
     // The rectangle of the row of record number n (empty when not drawn).
     QRect rowRect(int recordNumber) const;
 
-private:
-    friend class GridCanvas;
+    // Whether the grid has been painted (mouse moves before that are ignored).
+    bool paintedOnce() const { return paintedOnce_; }
     // The command a key press stands for: the host's accelerators, else the list's own keys.
     int commandForKey(const QKeyEvent &key) const;
+    // Runs a command through the window that holds the grid.
+    void runCommand(int commandId) { host_.runCommand(commandId); }
+
+private:
     PersonList *store() const;
     void applyEffects();
     // Destroys the editor; with show, the cursor comes back and the grid takes

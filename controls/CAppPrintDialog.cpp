@@ -1,4 +1,4 @@
-#include "app/CAppPrintDialog.h"
+#include "controls/CAppPrintDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/CAppFontDialog.h"
+#include "controls/CAppFontDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

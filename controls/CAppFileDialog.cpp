@@ -1,4 +1,4 @@
-#include "app/CAppFileDialog.h"
+#include "controls/CAppFileDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
