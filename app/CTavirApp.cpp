@@ -31,8 +31,6 @@
 namespace tavir {
 namespace {
 
-constexpr unsigned OpenTitle = 61440;
-constexpr unsigned SaveAsTitle = 61441;
 constexpr uint32_t TitleMilliseconds = 2500;
 constexpr int MaxTextValue = 259;
 
@@ -301,7 +299,7 @@ void CTavirApp::onFileOpen()
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(1, LoadQString(ids::NativeExtension), QString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                        LoadQString(ids::OpenFilter), frame);
-    dlg.setWindowTitle(LoadQString(OpenTitle));
+    dlg.setWindowTitle(LoadQString(ids::OpenTitle));
     if (frame)
         dlg.SetFilterIndex(frame->openFilterIndex);
     if (dlg.DoModal() != IDOK)
@@ -316,7 +314,7 @@ std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int 
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(0, LoadQString(ids::NativeExtension), proposal, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                        LoadQString(ids::SaveAsFilter), frame);
-    dlg.setWindowTitle(LoadQString(SaveAsTitle));
+    dlg.setWindowTitle(LoadQString(ids::SaveAsTitle));
     if (frame)
         dlg.SetFilterIndex(frame->saveAsFilterIndex);
     if (dlg.DoModal() != IDOK)

@@ -15,6 +15,7 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
+#include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 #include "views/recordStatus.h"
 #include "resources/commandIds.h"
@@ -28,12 +29,6 @@ const QColor LightGray(192, 192, 192);
 QString fromAnsi(std::string_view ansi)
 {
     return QString::fromStdString(AnsiToUtf8(ansi));
-}
-
-QString fromTable(unsigned id)
-{
-    const std::string_view s = LoadString(id);
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // An unchanged text is left alone, so that the cursor and selection stay.
@@ -112,7 +107,7 @@ void CRecordForm::createControls()
         connect(button, &QAbstractButton::clicked, this, [this, command] { host_.runCommand(command); });
         buttons_[i] = button;
     }
-    markBox_ = new QCheckBox(fromTable(323), this);
+    markBox_ = new QCheckBox(LoadQString(ids::MarkLabel), this);
     markBox_->setProperty("controlId", MarkBoxId);
     markBox_->installEventFilter(this);
     connect(markBox_, &QCheckBox::clicked, this, [this] { commitFrom(markBox_); });
@@ -235,7 +230,7 @@ void CRecordForm::paintEvent(QPaintEvent *)
     if (formFont_ && FormTooSmall(height(), metrics_.lineHeight)) {
         painter.setFont(*formFont_);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(1, 1 + QFontMetrics(*formFont_).ascent()), fromTable(337));
+        painter.drawText(QPoint(1, 1 + QFontMetrics(*formFont_).ascent()), LoadQString(ids::WindowTooSmall));
     }
 }
 

@@ -40,7 +40,6 @@ constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord
                                            cmd::EnterKey,    cmd::PlusKey};
 
 // The status pane's text while no window shows a record.
-constexpr unsigned IdleMessageId = 57345;
 
 // The database windows that exist.
 int openViews = 0;
@@ -92,14 +91,6 @@ QString withWindowsLineEnds(QString text)
     return text;
 }
 
-QString formatCounts(unsigned id, int first, int second)
-{
-    QString text = LoadQString(id);
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(first));
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(second));
-    return text;
-}
-
 }  // namespace
 
 CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
@@ -127,7 +118,7 @@ CTavirView::~CTavirView()
         if (CMDIFrameWnd *frame = GetMainFrame())
             QTimer::singleShot(0, frame, [] {
                 if (openViews == 0)
-                    SetStatusText(LoadQString(IdleMessageId));
+                    SetStatusText(LoadQString(ids::IdleMessage));
             });
     }
     delete findNextBox_;
@@ -192,7 +183,7 @@ void CTavirView::registerEnableRules()
     auto hasRecord = [this](CCmdUI &ui) { ui.Enable(static_cast<bool>(cursor_.currentPosition)); };
     OnUpdateCommand(cmd::SwitchView, [this](CCmdUI &ui) {
         ui.Enable(canShowList());
-        ui.SetText(LoadQString(isListMode_ ? 336 : 333));
+        ui.SetText(LoadQString(isListMode_ ? ids::SwitchToForm : ids::SwitchToList));
     });
     OnUpdateCommand(cmd::InsertRecord, [this](CCmdUI &ui) { ui.Enable(store().GetFieldCount() > 0); });
     OnUpdateCommand(cmd::DeleteRecord, hasRecord);
@@ -402,7 +393,7 @@ void CTavirView::insertFromFile()
         GetDocument()->SetModifiedFlag();
         GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_REPLACED);
     }
-    AfxMessageBox(formatCounts(ids::InsertedCount, inserted, read), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTavirView::switchPresentation()

@@ -37,7 +37,7 @@ std::optional<QString> realInsertDialog(int &filterIndex)
 {
     CAppFileDialog dlg(-2, LoadQString(ids::NativeExtension), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                        LoadQString(ids::OpenFilter), AfxGetMainWnd());
-    dlg.setWindowTitle(LoadQString(327));
+    dlg.setWindowTitle(LoadQString(ids::InsertFromTitle));
     dlg.SetFilterIndex(static_cast<unsigned>(filterIndex));
     if (dlg.DoModal() != IDOK)
         return std::nullopt;
