@@ -16,6 +16,7 @@
 #include <memory>
 #include <string_view>
 
+#include "resources/controlIds/RecordGrid.h"
 #include "views/GridRaster.h"
 #include "views/GridScrollState.h"
 #include "views/RecordPresentation.h"
@@ -42,7 +43,7 @@ enum MouseFlags : unsigned {
 };
 
 // The control id of the cell editor.
-inline constexpr int CellEditorId = 100;
+inline constexpr int CellEditorId = ctl::grid::CellEditor;
 
 class CRecordGrid : public RecordPresentation {
 public:
