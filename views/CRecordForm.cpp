@@ -148,13 +148,9 @@ void CRecordForm::layout()
         return;
     delete formFont_;
     formFont_ = new QFont(host_.formFont());
-    const QFontMetrics fm(*formFont_);
-    metrics_.charWidth = fm.maxWidth();
-    metrics_.lineHeight = fm.height() + std::max(0, fm.leading()) + 2;
     const QSize picture = buttons_[0]->sizeHint();
-    metrics_.buttonWidth = picture.width();
-    metrics_.buttonHeight = picture.height();
-    metrics_.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_);
+    metrics_ = MeasureForm(*formFont_, picture.width(), picture.height(),
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_));
 
     const QRect c = rect();
     geometry_ = ComputeFormLayout({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}, metrics_,
