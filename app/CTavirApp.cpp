@@ -48,8 +48,7 @@ void SetUpDocument(CDocHost &host)
         doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
         CFieldsDialog dlg(doc.Database(), AfxGetMainWnd());
         dlg.DoModal();
-        doc.SetModifiedFlag();
-        doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+        doc.FieldsChanged();
     });
 }
 

@@ -461,14 +461,11 @@ void CRecordForm::commitFrom(QWidget *source)
     record_ = recordAtCursor();
     if (!record_)
         return;
-    CTavirDoc &doc = host_.document();
     if (source && source == markBox_) {
         const bool checked = markBox_->isChecked();
         if (checked == record_->IsMarked())
             return;
-        store().ToggleMark(c.currentPosition);  // keeps markedCount; changeTime stays
-        doc.SetModifiedFlag();
-        doc.UpdateAllViews(host_.self(), static_cast<long>(r) << 16 | f, HINT_RECORD_CHANGED);
+        host_.document().ToggleMark(host_.self(), c.currentPosition, {r, f});
         return;
     }
     const int row = rowOf(source);
@@ -488,11 +485,7 @@ void CRecordForm::commitFrom(QWidget *source)
         edit->setCursorPosition(std::min(cursor, static_cast<int>(stored.size())));
         updating_ = wasUpdating;
     }
-    if (text == record_->Value(field))
-        return;
-    record_->SetValue(field, text);
-    doc.SetModifiedFlag();
-    doc.UpdateAllViews(host_.self(), static_cast<long>(r) << 16 | c.currentField, HINT_RECORD_CHANGED);
+    CommitValue(host_, {r, c.currentField}, text);
 }
 
 int CRecordForm::focusedField() const

@@ -511,19 +511,10 @@ TAVIR_GRID_MOVE(firstColumn, false)
 TAVIR_GRID_MOVE(lastColumn, false)
 #undef TAVIR_GRID_MOVE
 
-void CRecordGrid::announceRecordChanged(int number)
-{
-    CTavirDoc &doc = host_.document();
-    doc.SetModifiedFlag(true);
-    doc.UpdateAllViews(host_.self(), (static_cast<long>(number) << 16) | state_.cell().currentField,
-                       HINT_RECORD_CHANGED);
-}
-
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
-    store()->ToggleMark(pos);
+    host_.document().ToggleMark(host_.self(), pos, {number, state_.cell().currentField});
     drawRow(number);
-    announceRecordChanged(number);
 }
 
 void CRecordGrid::toggleMark()
@@ -599,12 +590,7 @@ void CRecordGrid::commitEditor()
     if (!cellEditor_ || !store() || !c.currentPosition || c.currentField < 1 ||
         c.currentField > store()->GetFieldCount())
         return;
-    const std::string text = Utf8ToAnsi(cellEditor_->text().toStdString());
-    Person &person = store()->GetAt(c.currentPosition);
-    if (text == person.Value(c.currentField - 1))
-        return;
-    person.SetValue(c.currentField - 1, text);
-    announceRecordChanged(c.currentRecord);
+    CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString()));
 }
 
 // --- mouse ------------------------------------------------------------------
@@ -698,19 +684,18 @@ void CRecordGrid::buttonUp(unsigned flags, QPoint point)
         // The focus rectangle held at three lines gives three lines, although the
         // press may have been a pixel or two below the border.
         const int lines = y >= g.top + 3 * ru ? 3 : height / ru;
-        db.SetRecordLines(pos, std::clamp(lines, 1, 3));
+        vp->unsetCursor();
+        host_.document().SetRecordLines(pos, std::clamp(lines, 1, 3));
+        return;
     } else {
         sizingColumn_ = false;
         const int x = state_.dragEdge(BorderHit::Column, g, point.x(), point.y(), nullptr);
         if (dragIndex_ < 1 || dragIndex_ > db.GetFieldCount())
             return;
         const int width = std::max(0, state_.columnWidth(dragIndex_) + (x - dragStart_.x()));
-        db.SetColumnWidth(dragIndex_ - 1, width / state_.columnUnit());
+        vp->unsetCursor();
+        host_.document().SetColumnWidth(dragIndex_ - 1, width / state_.columnUnit());
     }
-    vp->unsetCursor();
-    CTavirDoc &doc = host_.document();
-    doc.SetModifiedFlag(true);
-    doc.UpdateAllViews(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
 // --- keyboard and scroll bars -----------------------------------------------

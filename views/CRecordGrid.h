@@ -131,7 +131,6 @@ private:
     // bottom lies above the window's, so that another row can follow.
     bool drawRow(int recordNumber);
     void toggleMarkOf(int number, RecordPosition pos);
-    void announceRecordChanged(int number);
     void writeStatusLine();
     void updateFrame();
     bool editorKey(QKeyEvent &key);

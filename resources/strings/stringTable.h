@@ -21,6 +21,7 @@ inline constexpr unsigned DateFormat = 307;
 inline constexpr unsigned SaveAsFilter = 309;
 inline constexpr unsigned OutOfMemory = 314;
 inline constexpr unsigned DbaseExtension = 315;
+inline constexpr unsigned NoMemoryForFunction = 316;
 inline constexpr unsigned RecordStatus = 317;
 inline constexpr unsigned Version1Banner = 318;
 inline constexpr unsigned DuplicateFieldName = 319;
