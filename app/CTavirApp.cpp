@@ -1,5 +1,7 @@
 #include "app/CTavirApp.h"
 
+#include "app/desktopIntegration.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -245,42 +247,7 @@ void CTavirApp::registerFileType()
         tavir::WriteProfileString("Extensions", "tvx", ToPath(program) + " ^.tvx");
 
     // The desktop's own association, written only where none exists yet.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return;
-    const QString mimeFile = data + QStringLiteral("/mime/packages/tavir-tvx.xml");
-    if (!QFile::exists(mimeFile) && QDir().mkpath(QFileInfo(mimeFile).absolutePath())) {
-        QFile f(mimeFile);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                    "  <mime-type type=\"application/x-tavir-database\">\n"
-                    "    <comment>Tavir Datenbankdatei</comment>\n"
-                    "    <glob pattern=\"*.tvx\"/>\n"
-                    "  </mime-type>\n"
-                    "</mime-info>\n");
-    }
-    const QString desktopFile = data + QStringLiteral("/applications/tavir.desktop");
-    if (!QFile::exists(desktopFile) && QDir().mkpath(QFileInfo(desktopFile).absolutePath())) {
-        QFile f(desktopFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            // Exec quoting: inside double quotes \ " ` $ take a backslash, % is doubled, and the
-            // whole value then has its backslashes doubled once more as a desktop-file string.
-            QString quoted;
-            for (QChar c : program) {
-                if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
-                    quoted += QLatin1Char('\\');
-                quoted += c;
-                if (c == QLatin1Char('%'))
-                    quoted += c;
-            }
-            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavir\nComment=Tavir Datenbank\n"
-                                   "Exec=\"%1\" %f\nMimeType=application/x-tavir-database;\nTerminal=false\n")
-                        .arg(quoted)
-                        .toUtf8());
-        }
-    }
+    StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
 }
 
 // --- commands -------------------------------------------------------------

@@ -40,7 +40,7 @@ tavir_gui_layer(tavir_dialogs dialogs tavir_views)
 tavir_gui_layer(tavir_print print tavir_views)
 tavir_gui_layer(tavir_dialer dialer tavir_views)
 tavir_gui_layer(tavir_media media tavir_views Qt6::Multimedia)
-tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media)
+tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version)
 
 # Images, cursors and sounds: every file below resources/images, resources/cursors
 # and resources/sounds, under the resource prefix of its folder (":/images/NEWU.png"),
@@ -99,3 +99,8 @@ foreach(_t ${_gui_tests})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
 
+# The command-line test runs the program itself.
+if(TARGET gui_commandline_test)
+  target_compile_definitions(gui_commandline_test PRIVATE TAVIR_PROGRAM="$<TARGET_FILE:Tavir>")
+  add_dependencies(gui_commandline_test Tavir)
+endif()
