@@ -12,6 +12,7 @@
 
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
+#include "views/viewEnvironment.h"
 
 class QPrinter;
 
@@ -24,7 +25,7 @@ class CView;
 class CHelpWindow;
 class Mci;
 
-class CTavirApp : public CWinApp {
+class CTavirApp : public CWinApp, public ViewSettingsProvider {
     Q_OBJECT
 public:
     // commandLine: the program's arguments joined by blanks (one file name, or empty).
@@ -42,6 +43,7 @@ public:
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
+    ViewSettings CurrentViewSettings() const override;
 
     // The program's printer (chosen in printer setup); made when first asked for.
     QPrinter *Printer();
@@ -56,7 +58,7 @@ public:
     void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
     Mci *MultimediaRoutine() const { return mci_.get(); }
 
-    // The About box (a later dialog); the command stays disabled while unset.
+    // The About box; the command stays disabled while unset.
     std::function<void()> runAboutBox;
 
     // Members of the program (in this order).

@@ -10,7 +10,7 @@
 #include "framework/logFont.h"
 #include "platform/codepage.h"
 #include "resources/commandIds.h"
-#include "resources/controlIds/cdPlayerDialog.h"
+#include "resources/controlIds/CdPlayerDialog.h"
 
 namespace tavir {
 

@@ -14,7 +14,7 @@
 #include "platform/cdDrive.h"
 #include "recordingMci.h"
 #include "resources/commandIds.h"
-#include "resources/controlIds/cdPlayerDialog.h"
+#include "resources/controlIds/CdPlayerDialog.h"
 
 using namespace tavir;
 using namespace tavir::test;
