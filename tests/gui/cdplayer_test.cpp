@@ -401,9 +401,11 @@ void CdPlayerTest::mainWindowOpensThePanelOnceAndFocusesIt()
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
     QCOMPARE(mci->TakeSent().value(0), QString("open cdaudio shareable"));
-    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    QTRY_COMPARE(QApplication::activeWindow(), frame);
     frame->SendCommand(cmd::CdPlayer);  // as button 1075 of the settings dialog does
     QCOMPARE(frame->cdPlayer.data(), panel);
+    QTRY_COMPARE(QApplication::activeWindow(), panel);
     QVERIFY(mci->TakeSent().isEmpty());
     QTest::mouseClick(panel->Item<QPushButton>(id::Off), Qt::LeftButton);
     QTRY_VERIFY(!frame->cdPlayer);
