@@ -51,6 +51,7 @@ void SetUpDocument(CDocHost &host)
     host.OnCommand(cmd::DefineFields, [&host] {
         CTavirDoc &doc = host.Document();
         doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+        doc.BeginFieldsChange();
         CFieldsDialog dlg(doc.Database(), AfxGetMainWnd());
         dlg.DoModal();
         doc.FieldsChanged();

@@ -23,6 +23,8 @@ inline constexpr unsigned EditCopy = 57634;
 inline constexpr unsigned EditCut = 57635;
 inline constexpr unsigned EditPaste = 57637;
 inline constexpr unsigned EditSelectAll = 57642;
+inline constexpr unsigned EditUndo = 57643;
+inline constexpr unsigned EditRedo = 57644;
 
 // Windows
 inline constexpr unsigned WindowNew = 57648;

@@ -58,6 +58,9 @@ inline constexpr unsigned OpenAccessDenied = 61731;
 inline constexpr unsigned SaveAccessDenied = 61732;
 inline constexpr unsigned OpenIoError = 61733;
 inline constexpr unsigned SaveIoError = 61734;
+// The status-line prompts of undo and redo with the step's name (%1).
+inline constexpr unsigned UndoStepPrompt = 62001;
+inline constexpr unsigned RedoStepPrompt = 62002;
 }  // namespace ids
 
 }  // namespace tavir
