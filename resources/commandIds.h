@@ -83,5 +83,7 @@ inline constexpr unsigned DatabaseMenu = 3;   // menu 3 of the database windows
 inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's context menu
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
+inline constexpr unsigned DialDialog = 133;
+inline constexpr unsigned DialingDialog = 134;
 inline constexpr unsigned FieldsDialog = 606;
 }  // namespace tavir::res
