@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/CHelpWindow.h"
 #include "app/CMainFrame.h"
 #include "dialer/CDialDialog.h"
 #include "dialer/CDialingDialog.h"
@@ -112,6 +113,8 @@ private slots:
     void theProgramStaysUsableAndIdleWhileWaiting();
     void windowsShowTheirTextsAndHelp();
     void theNumberBoxTakes255Characters();
+    void helpPagesOfBothWindows_data();
+    void helpPagesOfBothWindows();
     void dialCommandTakesTheCurrentFieldUnchanged_data();
     void dialCommandTakesTheCurrentFieldUnchanged();
 
@@ -443,6 +446,24 @@ void DialerTest::theNumberBoxTakes255Characters()
     QCOMPARE(dialog.DoModal(), int(IDOK));
     QCOMPARE(dialog.number, QString(255, '7'));
     QCOMPARE(QString::fromStdString(port.written), "ATDT" + QString(255, '7') + ";\r" + QString::fromLatin1(HangUp));
+}
+
+void DialerTest::helpPagesOfBothWindows_data()
+{
+    QTest::addColumn<qulonglong>("context");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("dial dialog") << qulonglong(HelpResourceBase + res::DialDialog) << "dial.html";
+    QTest::newRow("dialing window") << qulonglong(HelpResourceBase + res::DialingDialog) << "dialing.html";
+}
+
+void DialerTest::helpPagesOfBothWindows()
+{
+    QFETCH(qulonglong, context);
+    QFETCH(QString, page);
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    QVERIFY(help.IsLoaded());
+    help.ShowContext(static_cast<unsigned long>(context));
+    QCOMPARE(help.CurrentPage(), page);
 }
 
 void DialerTest::dialCommandTakesTheCurrentFieldUnchanged_data()
