@@ -64,6 +64,9 @@ void CDialingDialog::Create()
 {
     OnInitDialog();
     show();
+    // The dial dialog has just gone: keys (Escape, Return) belong to this window now.
+    raise();
+    activateWindow();
 }
 
 // The window has no OK button: Return presses the focused button.

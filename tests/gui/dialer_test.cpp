@@ -324,11 +324,14 @@ void DialerTest::everyWayToCancelTheWaitHangsUp()
             return false;
         if (how == "click")
             QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
-        else if (how == "return")
-            QTest::keyClick(d->CancelButton(), Qt::Key_Return);
-        else if (how == "escape")
-            QTest::keyClick(d, Qt::Key_Escape);
-        else
+        else if (how == "return" || how == "escape") {
+            // Keys go where the user's keys go: the dialing window takes over the
+            // keyboard from the dial dialog.
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus->window() != d)
+                return false;
+            QTest::keyClick(focus, how == "return" ? Qt::Key_Return : Qt::Key_Escape);
+        } else
             d->close();
         return true;
     });
