@@ -22,6 +22,7 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "platform/FailingSerialPort.h"
+#include "platform/TermiosSerialPort.h"
 #include "resources/commandIds.h"
 #include "resources/controlIds/DialDialog.h"
 #include "resources/controlIds/DialingDialog.h"
@@ -40,6 +41,7 @@ using Script = FakeModem::Script;
 using Step = FailingSerialPort::Step;
 const QByteArray HangUp = "ATH\rATZ\r";
 constexpr int DialTimeoutMs = 5000;
+const QString PhoneValue = QStringLiteral("  0711/12 34-5 &ü");
 
 // Every dialing window shown, with the text it showed.
 class DialingWatch : public QObject {
@@ -117,6 +119,7 @@ private slots:
     void helpPagesOfBothWindows();
     void dialCommandTakesTheCurrentFieldUnchanged_data();
     void dialCommandTakesTheCurrentFieldUnchanged();
+    void closingTheDatabaseWindowWhileDialing();
 
 private:
     // Opens the dial dialog on number and presses Return in it. While the dial
@@ -124,11 +127,16 @@ private:
     // running after DialTimeoutMs is cancelled and marks the test timed out.
     int dial(const QString &number, const DialSettings &s, SerialPort *port, std::function<bool()> during = {});
     void useModem(const FakeModem &modem, int comPort = 1);
+    // A main frame with one database window on fields Name and Telefon and the
+    // given number of records (each "Meier", PhoneValue), in the form or the list.
+    void openPhoneWindow(bool list, int records, SerialPort &port);
 
     std::unique_ptr<FreshConfig> config_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<HelpRecording<CWinApp>> app_;
     bool timedOut_ = false;
+    CMainFrame *frame_ = nullptr;
+    CTavirView *view_ = nullptr;
 };
 
 void DialerTest::init()
@@ -141,6 +149,14 @@ void DialerTest::init()
 
 void DialerTest::cleanup()
 {
+    if (frame_) {
+        app_->CloseAllDocuments();
+        delete frame_;
+        frame_ = nullptr;
+        view_ = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetViewSettingsSource({});
+    }
     app_.reset();
     messages_.reset();
     config_.reset();
@@ -475,7 +491,7 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("typed");  // typed into field 2 (form) before dialling
     QTest::addColumn<QString>("number");
-    const QString value = "  0711/12 34-5 &ü";
+    const QString value = PhoneValue;
     QTest::newRow("form, focus in field 2") << false << 2 << "" << value;
     QTest::newRow("form, typing just before") << false << 2 << "9" << value + "9";
     QTest::newRow("list, current field 2") << true << 2 << "" << value;
@@ -483,31 +499,25 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged_data()
                                << "";
 }
 
-void DialerTest::dialCommandTakesTheCurrentFieldUnchanged()
+void DialerTest::openPhoneWindow(bool list, int records, SerialPort &port)
 {
-    QFETCH(bool, list);
-    QFETCH(int, records);
-    QFETCH(QString, typed);
-    QFETCH(QString, number);
     SetViewSettingsSource([list] {
         ViewSettings s;
         s.standardView = list ? 1 : 0;
         return s;
     });
-    FailingSerialPort port;
-    auto *frame = new CMainFrame;
-    QVERIFY(frame->LoadFrame());
-    app_->SetMainWnd(frame);
-    CTavirView *view = nullptr;
-    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [&](CDocHost &h) {
-        view = new CTavirView(h);
+    frame_ = new CMainFrame;
+    QVERIFY(frame_->LoadFrame());
+    app_->SetMainWnd(frame_);
+    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this, &port](CDocHost &h) {
+        view_ = new CTavirView(h);
         AttachDialerCommands(
-            *view, [] { return settings(1, 1, "0"); }, &port);
-        return view;
+            *view_, [] { return settings(1, 1, "0"); }, &port);
+        return view_;
     }));
-    frame->resize(900, 700);
-    frame->show();
-    QVERIFY(QTest::qWaitForWindowActive(frame));
+    frame_->resize(900, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowActive(frame_));
     const QString path = config_->Path("phone.tvx");
     {
         CTavirDoc doc;
@@ -517,38 +527,86 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged()
         for (int r = 0; r < records; ++r) {
             AddResult a = NewRecordBefore(db, RecordPosition());
             db.GetAt(a.pos).SetValue(0, "Meier");
-            db.GetAt(a.pos).SetValue(1, ToAnsi("  0711/12 34-5 &ü"));
+            db.GetAt(a.pos).SetValue(1, ToAnsi(PhoneValue));
         }
         QVERIFY(doc.SaveByType(ToPath(path), 1));
     }
     QVERIFY(app_->OpenDocumentFile(path));
-    QVERIFY(view);
-    QCOMPARE(view->isListMode(), list);
+    QVERIFY(view_);
+    QCOMPARE(view_->isListMode(), list);
+}
+
+void DialerTest::dialCommandTakesTheCurrentFieldUnchanged()
+{
+    QFETCH(bool, list);
+    QFETCH(int, records);
+    QFETCH(QString, typed);
+    QFETCH(QString, number);
+    FailingSerialPort port;
+    openPhoneWindow(list, records, port);
+    if (QTest::currentTestFailed())
+        return;
     if (records > 0) {
         if (list) {
-            view->setFocus();
+            view_->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-            QCOMPARE(view->currentField(), 2);
+            QCOMPARE(view_->currentField(), 2);
         } else {
-            QLineEdit *edit = view->form()->editBox(1);
+            QLineEdit *edit = view_->form()->editBox(1);
             edit->setFocus();
             edit->setCursorPosition(edit->text().size());
             QTest::keyClicks(edit, typed);
         }
     }
-    QVERIFY(frame->QueryCommand(cmd::Dial).IsEnabled());
+    QVERIFY(frame_->QueryCommand(cmd::Dial).IsEnabled());
     QString offered;
     WhenModal<CDialDialog>([&](CDialDialog *d) {
         offered = d->NumberBox()->text();
         QTest::keyClick(d->NumberBox(), Qt::Key_Escape);
     });
-    frame->SendCommand(cmd::Dial);
+    frame_->SendCommand(cmd::Dial);
     QCOMPARE(offered, number);
     QVERIFY(port.calls.empty());
-    app_->CloseAllDocuments();
-    delete frame;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetViewSettingsSource({});
+}
+
+void DialerTest::closingTheDatabaseWindowWhileDialing()
+{
+    // The dial holds nothing of the window it started from: the window can go
+    // while the modem works, and the dial still ends with the hang-up.
+    FakeModem modem(Script::Silent);
+    useModem(modem);
+    TermiosSerialPort port;
+    openPhoneWindow(false, 1, port);
+    if (QTest::currentTestFailed())
+        return;
+    view_->form()->editBox(1)->setFocus();
+    bool closed = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!dialingWindow() || modem.Received().size() < 4)
+            return;
+        if (!closed) {
+            closed = true;
+            frame_->MDIGetActive()->close();
+            view_ = nullptr;
+            return;
+        }
+        if (frame_->MDIGetActive() == nullptr)
+            clickCancel();
+        else if (clock.elapsed() > DialTimeoutMs)
+            timedOut_ = clickCancel();
+    });
+    poll.start(10);
+    WhenModal<CDialDialog>([](CDialDialog *d) { QTest::keyClick(d->NumberBox(), Qt::Key_Return); });
+    frame_->SendCommand(cmd::Dial);
+    poll.stop();
+    QVERIFY(closed);
+    QVERIFY(!timedOut_);
+    const QByteArray want = QByteArray::fromStdString("ATDT0" + ToAnsi(PhoneValue) + ";\r") + HangUp;
+    QVERIFY(modem.WaitForBytes(size_t(want.size())));
+    QCOMPARE(QByteArray::fromStdString(modem.Received()), want);
 }
 
 QTEST_MAIN(DialerTest)
