@@ -54,6 +54,7 @@ endif()
 
 add_executable(Tavir app/main.cpp)
 target_link_libraries(Tavir PRIVATE tavir_app)
+tavir_version_note(Tavir)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
 # binary Qt resource bundle, loaded only when help is first asked for.
