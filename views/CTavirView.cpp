@@ -200,8 +200,6 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
     OnUpdateCommand(cmd::UnmarkAll,
                     [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)

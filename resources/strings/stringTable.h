@@ -15,6 +15,7 @@ std::string FormatString1(unsigned id, std::string_view arg);
 // String numbers by name.
 namespace ids {
 inline constexpr unsigned AppName = 2;
+inline constexpr unsigned Dialled = 6;
 inline constexpr unsigned OpenFilter = 303;
 inline constexpr unsigned ReadError = 304;
 inline constexpr unsigned DateFormat = 307;
