@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "formats/settings.h"
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
 
@@ -22,6 +23,7 @@ class CMainFrame;
 class CTitleWindow;
 class CView;
 class CHelpWindow;
+class ViewEnvironment;
 
 class CTavirApp : public CWinApp {
     Q_OBJECT
@@ -34,10 +36,15 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
 
+    // Reads TAVIR.INI (again) into settings; a font without a chosen face is the
+    // stock variable-pitch font.
     void readSettings();
+    // Writes settings into TAVIR.INI with one rewrite of the file.
     void writeSettings();
     void readFontSetting(const char *section, LOGFONT &lf);
     void writeFontSetting(const char *section, const LOGFONT &lf);
+    // Tells every registered view that the settings changed.
+    void settingsChanged();
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
@@ -53,20 +60,13 @@ public:
     // The About box (a later dialog); the command stays disabled while unset.
     std::function<void()> runAboutBox;
 
+    // What views, their documents and the feature folders take from the program.
+    ViewEnvironment &Environment();
+
     // Members of the program (in this order).
     unsigned windowsVersion = 0;
     bool ctl3dRegistered = false;
-    int threeD = 1;
-    int showTitle = 1;
-    int startWindow = 1;
-    int standardView = 0;
-    int sdfFieldDelimiter = 44;
-    int sdfDataDelimiter = 34;
-    int toneDial = 0;
-    int comPort = 1;
-    QString dialPrefix;
-    LOGFONT gridFont;
-    LOGFONT formFont;
+    tavir::Settings settings;
     CDocTemplate *docTemplate = nullptr;
     uint32_t titleShownAt = 0;
     QPointer<CTitleWindow> titleWindow;
@@ -80,6 +80,8 @@ private:
     void onFilePrintSetup();
     void registerFileType();
 
+    class AppEnvironment;
+    std::unique_ptr<AppEnvironment> environment_;
     QString commandLine_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> helpWindow_;

@@ -60,11 +60,15 @@ public:
     // The last failure's message (UTF-8), empty after a success.
     const std::string &LastError() const { return lastError_; }
 
-    // The OEM code page of dBASE and SDF files: the one set here, else the
-    // setting (read at each open and save).
+    // The settings file the document takes its reading settings from (the
+    // program's, held in memory); without one, TAVIR.INI is read at each open and
+    // save. The file must outlive the document.
+    void SetSettingsFile(SettingsFile *file) { settingsFile_ = file; }
+    // The OEM code page of dBASE and SDF files: the one set here, else the setting.
     void SetOemCodePage(OemCodePage cp) { oemOverride_ = cp; }
     OemCodePage GetOemCodePage() const;
-    // The delimiters for reading SDF files: the ones set here, else the settings.
+    // The delimiters for reading SDF files: the ones set here, else the settings
+    // (a missing key is written with its default).
     void SetSdfDelimiters(SdfDelimiters d) { sdfOverride_ = d; }
 
     PrintSettings printSettings;
@@ -89,6 +93,7 @@ private:
     unsigned pendingReport_ = 0;
     std::optional<OemCodePage> oemOverride_;
     std::optional<SdfDelimiters> sdfOverride_;
+    SettingsFile *settingsFile_ = nullptr;
 };
 
 }  // namespace tavir

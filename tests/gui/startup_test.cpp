@@ -93,34 +93,34 @@ void StartupTest::firstStartGivesDefaults()
 {
     CTavirApp app;
     app.readSettings();
-    QCOMPARE(app.threeD, 1);
-    QCOMPARE(app.showTitle, 1);
-    QCOMPARE(app.startWindow, 1);
-    QCOMPARE(app.standardView, 0);
-    QCOMPARE(app.comPort, 1);
-    QCOMPARE(app.toneDial, 0);
-    QCOMPARE(app.dialPrefix, QString());
-    QCOMPARE(app.sdfFieldDelimiter, 44);
-    QCOMPARE(app.sdfDataDelimiter, 34);
-    QVERIFY(app.gridFont == StockVarFont());
-    QVERIFY(app.formFont == StockVarFont());
-    QVERIFY(app.gridFont.lfHeight != 0);
+    QCOMPARE(app.settings.threeD, 1);
+    QCOMPARE(app.settings.showTitle, 1);
+    QCOMPARE(app.settings.startWindow, 1);
+    QCOMPARE(app.settings.standardView, 0);
+    QCOMPARE(app.settings.comPort, 1);
+    QCOMPARE(app.settings.toneDial, 0);
+    QCOMPARE(app.settings.dialPrefix, std::string());
+    QCOMPARE(app.settings.sdfFieldDelimiter, 44);
+    QCOMPARE(app.settings.sdfDataDelimiter, 34);
+    QVERIFY(app.settings.gridFont == StockVarFont());
+    QVERIFY(app.settings.formFont == StockVarFont());
+    QVERIFY(app.settings.gridFont.lfHeight != 0);
 }
 
 void StartupTest::writeSettingsWritesKeysInOrder()
 {
     CTavirApp app;
     app.readSettings();
-    app.threeD = 0;
-    app.comPort = 3;
-    app.dialPrefix = QStringLiteral("0,");
-    app.gridFont = LOGFONT{};  // height 0: no font chosen
-    app.formFont = LOGFONT{};
-    app.formFont.lfHeight = -16;
-    app.formFont.lfWeight = 700;
-    app.formFont.lfItalic = 1;
-    app.formFont.lfPitchAndFamily = 34;
-    SetFaceName(app.formFont, "Arial");
+    app.settings.threeD = 0;
+    app.settings.comPort = 3;
+    app.settings.dialPrefix = "0,";
+    app.settings.gridFont = LOGFONT{};  // height 0: no font chosen
+    app.settings.formFont = LOGFONT{};
+    app.settings.formFont.lfHeight = -16;
+    app.settings.formFont.lfWeight = 700;
+    app.settings.formFont.lfItalic = 1;
+    app.settings.formFont.lfPitchAndFamily = 34;
+    SetFaceName(app.settings.formFont, "Arial");
     app.writeSettings();
     const QString expected = QStringLiteral(
         "[Settings]\nThreeD=0\nShowTitle=1\nStartWindow=1\nStandardView=0\nComPort=3\nToneDial=0\nDialPrefix=0,\n"
@@ -176,14 +176,14 @@ void StartupTest::fontSectionReadsBack()
     CTavirApp app;
     app.readSettings();
     if (stock) {
-        QVERIFY(app.gridFont == StockVarFont());
+        QVERIFY(app.settings.gridFont == StockVarFont());
     } else {
-        QCOMPARE(int(app.gridFont.lfHeight), height);
-        QCOMPARE(int(app.gridFont.lfWeight), weight);
-        QCOMPARE(int(app.gridFont.lfItalic), italic);
-        QCOMPARE(QByteArray(app.gridFont.lfFaceName), face);
+        QCOMPARE(int(app.settings.gridFont.lfHeight), height);
+        QCOMPARE(int(app.settings.gridFont.lfWeight), weight);
+        QCOMPARE(int(app.settings.gridFont.lfItalic), italic);
+        QCOMPARE(QByteArray(app.settings.gridFont.lfFaceName), face);
         // Written and read again, the record stays the same.
-        const LOGFONT before = app.gridFont;
+        const LOGFONT before = app.settings.gridFont;
         app.writeFontSetting("GridFont", before);
         LOGFONT after;
         app.readFontSetting("GridFont", after);
@@ -318,7 +318,7 @@ void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing()
         f.write(winIni);
     }
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
-    const std::string entry = GetProfileString("Extensions", "tvx", "");
+    const std::string entry = GetWinIniString("Extensions", "tvx", "");
     if (written)
         QCOMPARE(QString::fromStdString(entry), QCoreApplication::applicationFilePath() + " ^.tvx");
     else
