@@ -4,6 +4,8 @@
 // start dialog, opening a file, the file-type entry), and the title timing.
 #include "guiTestSupport.h"
 
+#include <optional>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -17,6 +19,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/tickCount.h"
+#include "tests/shared/scopedOverride.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -50,20 +53,21 @@ private:
 
     std::unique_ptr<FreshConfig> config_;
     CTavirApp *app_ = nullptr;
-    uint32_t now_ = 100000;
+    FixedTickSource ticks_;
+    std::optional<test::ScopedOverride<TickSource>> fixedTicks_;
 };
 
 void StartupTest::init()
 {
     config_ = std::make_unique<FreshConfig>();
-    now_ = 100000;
-    SetTickSourceForTesting([this] { return now_; });
+    ticks_.Set(100000);
+    fixedTicks_.emplace(ticks_);
 }
 
 void StartupTest::cleanup()
 {
     finish();
-    SetTickSourceForTesting({});
+    fixedTicks_.reset();
     config_.reset();
 }
 
@@ -223,7 +227,7 @@ void StartupTest::titleAndStartDialogFollowSettings()
         dialogShown = true;
         d->reject();
     });
-    now_ += 2600;
+    ticks_.Advance(2600);
     app_->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!app_->TitleWindow());
@@ -248,7 +252,7 @@ void StartupTest::titleStaysFor2500Milliseconds()
     QFETCH(bool, stays);
     QVERIFY(start("[Settings]\nStartWindow=0\n"));
     QVERIFY(app_->TitleWindow());
-    now_ += elapsed;
+    ticks_.Advance(elapsed);
     const bool more = app_->OnIdle(0);
     QCOMPARE(app_->TitleWindow() != nullptr, stays);
     QCOMPARE(more, stays);  // idle time goes on only while the picture waits
@@ -280,7 +284,7 @@ void StartupTest::commandLineFileOpensMaximised()
         dialogShown = true;
         d->reject();
     });
-    now_ += 3000;
+    ticks_.Advance(3000);
     app_->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!dialogShown);
@@ -354,7 +358,7 @@ void StartupTest::startDialogChoiceRunsItsCommand()
         });
         QTest::mouseClick(d->Button(button), Qt::LeftButton);
     });
-    now_ += 2501;
+    ticks_.Advance(2501);
     app_->OnIdle(0);
     if (!next.isEmpty())
         QTRY_COMPARE(seen, next);
