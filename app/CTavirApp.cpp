@@ -15,6 +15,7 @@
 #include "app/CMinimalView.h"
 #include "app/CTitleWindow.h"
 #include "dialogs/CFieldsDialog.h"
+#include "dialogs/CSettingsDialog.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
@@ -163,6 +164,7 @@ bool CTavirApp::InitInstance()
         return false;
     }
     SetMainWnd(frame);
+    frame->runSettingsDialog = [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); };
     frame->ShowAtStart(startupShowCommand);
     frame->update();
 
@@ -242,10 +244,17 @@ void CTavirApp::writeFontSetting(const char *section, const LOGFONT &lf)
     SettingsFile().Save();
 }
 
-void CTavirApp::settingsChanged()
+bool CTavirApp::runSettingsDialog(CMainFrame &frame, QWidget *parent)
 {
-    if (CMainFrame *frame = MainFrame())
-        frame->RefreshViews();
+    // The dialog starts from what the file holds now, also when another program changed it.
+    readSettings();
+    CSettingsDialog dlg(
+        settings, windowsVersion, [&frame] { frame.SendCommand(cmd::CdPlayer); }, parent);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    settings = dlg.Result();
+    writeSettings();
+    return true;
 }
 
 // --- file type ------------------------------------------------------------

@@ -43,8 +43,6 @@ public:
     void writeSettings();
     void readFontSetting(const char *section, LOGFONT &lf);
     void writeFontSetting(const char *section, const LOGFONT &lf);
-    // Tells every registered view that the settings changed.
-    void settingsChanged();
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
@@ -78,6 +76,9 @@ private:
     void onFileNew();
     void onFileOpen();
     void onFilePrintSetup();
+    // The settings dialog on the settings just read from the file; after OK the
+    // settings are stored and written. True when it closed with OK.
+    bool runSettingsDialog(CMainFrame &frame, QWidget *parent);
     void registerFileType();
 
     class AppEnvironment;

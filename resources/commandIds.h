@@ -84,4 +84,6 @@ inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's 
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
 inline constexpr unsigned FieldsDialog = 606;
+inline constexpr unsigned AboutDialog = 100;
+inline constexpr unsigned SettingsDialog = 120;
 }  // namespace tavir::res
