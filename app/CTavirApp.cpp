@@ -14,6 +14,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTitleWindow.h"
+#include "dialogs/CAboutDialog.h"
 #include "dialogs/CFieldsDialog.h"
 #include "dialogs/CSettingsDialog.h"
 #include "formats/updateHints.h"
@@ -27,6 +28,7 @@
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
 #include "platform/profile.h"
+#include "platform/systemFacts.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 
@@ -165,6 +167,10 @@ bool CTavirApp::InitInstance()
     }
     SetMainWnd(frame);
     frame->runSettingsDialog = [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); };
+    runAboutBox = [this] {
+        CAboutDialog dlg(ReadSystemFacts(), windowsVersion, MainFrame());
+        dlg.DoModal();
+    };
     frame->ShowAtStart(startupShowCommand);
     frame->update();
 

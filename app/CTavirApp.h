@@ -55,7 +55,7 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
-    // The About box (a later dialog); the command stays disabled while unset.
+    // The About box; the command stays disabled while unset (start-up sets it).
     std::function<void()> runAboutBox;
 
     // What views, their documents and the feature folders take from the program.
