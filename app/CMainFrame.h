@@ -59,7 +59,7 @@ public:
     int viewWindowCount = 0;
     QPointer<QWidget> cdPlayer;
 
-    // Dialogs of later parts: while unset, their commands are disabled.
+    // Dialogs set by the program: while unset, their commands are disabled.
     std::function<bool(QWidget *parent)> runSettingsDialog;  // true: closed with OK
     std::function<QWidget *(QWidget *parent)> createCdPlayer;
 

@@ -23,6 +23,7 @@ class CMainFrame;
 class CTitleWindow;
 class CView;
 class CHelpWindow;
+class Mci;
 class ViewEnvironment;
 
 class CTavirApp : public CWinApp {
@@ -55,6 +56,11 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
+    // The multimedia command routine of the title sound and the CD panel. Set
+    // before InitInstance to replace the program's own (real devices).
+    void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
+    Mci *MultimediaRoutine() const { return mci_.get(); }
+
     // The About box; the command stays disabled while unset (start-up sets it).
     std::function<void()> runAboutBox;
 
@@ -84,6 +90,7 @@ private:
     class AppEnvironment;
     std::unique_ptr<AppEnvironment> environment_;
     QString commandLine_;
+    std::unique_ptr<Mci> mci_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> helpWindow_;
 };

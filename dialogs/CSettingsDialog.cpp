@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/CAppFontDialog.h"
+#include "controls/CAppFontDialog.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/logFont.h"
 #include "framework/strings.h"

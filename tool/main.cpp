@@ -4,6 +4,7 @@
 #include <set>
 
 #include "formats/settings.h"
+#include "tavirVersion.h"
 #include "tool/toolCommon.h"
 
 using namespace tavir::tool;
@@ -17,7 +18,24 @@ void printUsage(std::ostream &os)
     os << "usage: tavir-tool COMMAND ...\n";
     for (const Command &c : Commands())
         os << "  tavir-tool " << c.usage << "\n";
+    os << "  tavir-tool --help | -h | help\n";
+    os << "  tavir-tool --version\n";
     os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+}
+
+// --help, -h, help and --version as the only argument answer on stdout.
+bool answersAlone(const std::string &arg, int &status)
+{
+    if (arg == "--help" || arg == "-h" || arg == "help") {
+        printUsage(std::cout);
+    } else if (arg == "--version") {
+        std::cout << "tavir-tool " << tavir::ProgramVersion << "\n";
+    } else {
+        return false;
+    }
+    std::cout.flush();
+    status = std::cout ? ExitOk : ExitFileError;
+    return true;
 }
 
 Args parse(const Command &cmd, int argc, char **argv)
@@ -42,7 +60,8 @@ Args parse(const Command &cmd, int argc, char **argv)
             args.positional.push_back(a);
         }
     }
-    if (static_cast<int>(args.positional.size()) != cmd.positionals)
+    const int given = static_cast<int>(args.positional.size());
+    if (cmd.positionals == AtLeastOne ? given == 0 : given != cmd.positionals)
         throw UsageError("wrong number of arguments");
     using tavir::setting::SdfDataDelimiter;
     using tavir::setting::SdfFieldDelimiter;
@@ -63,6 +82,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     const std::string name = argv[1];
+    if (int status = ExitOk; argc == 2 && answersAlone(name, status))
+        return status;
     const Command *cmd = nullptr;
     for (const Command &c : Commands())
         if (c.name == name)

@@ -1,6 +1,6 @@
 #include "views/viewEnvironment.h"
 
-#include "app/CAppFileDialog.h"
+#include "controls/CAppFileDialog.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
@@ -21,7 +21,7 @@ std::optional<QString> realInsertDialog(int &filterIndex)
 {
     CAppFileDialog dlg(-2, LoadQString(ids::NativeExtension), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                        LoadQString(ids::OpenFilter), AfxGetMainWnd());
-    dlg.setWindowTitle(LoadQString(327));
+    dlg.setWindowTitle(LoadQString(ids::InsertFromTitle));
     dlg.SetFilterIndex(static_cast<unsigned>(filterIndex));
     if (dlg.DoModal() != IDOK)
         return std::nullopt;

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
-#include "app/CAppFontDialog.h"
+#include "controls/CAppFontDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CTavirApp.h"
 #include "app/CTitleWindow.h"
