@@ -29,10 +29,7 @@ using namespace tavir;
 class UndoViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
     void init()
     {
         SetMessageBoxHook([](const QString &, unsigned) { return IDYES; });
