@@ -119,6 +119,8 @@ std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &arg
     d.field = static_cast<char>(args.number("--field-delimiter", field.def, field.min, field.max));
     d.data = static_cast<char>(args.number("--data-delimiter", data.def, data.min, data.max));
     doc->SetSdfDelimiters(d);
+    if (args.has("--encoding"))
+        doc->SetTextEncoding(args.value("--encoding") == "utf-8" ? TextEncoding::Utf8 : TextEncoding::Oem);
     if (!doc->OnOpenDocument(path))
         throw FileFailure(doc->LastError());
     return doc;
