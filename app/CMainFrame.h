@@ -11,8 +11,11 @@
 #include <QPointer>
 
 #include "framework/CMDIFrameWnd.h"
+#include "framework/CView.h"
 
 namespace tavir {
+
+class CView;
 
 // The window placement record as the settings file keeps it.
 struct WindowPlacement {
@@ -44,18 +47,19 @@ public:
     WindowPlacement CurrentPlacement() const;
 
     // A view asks to be refreshed after settings changes (at most 51 per run).
-    void AddView(QWidget *view);
-    // Sends every registered view that still exists a resize (old size 0 x 0) and repaints it.
+    void AddView(CView *view);
+    // Tells every registered view that still exists that the settings changed
+    // (CView::OnSettingsChanged).
     void RefreshViews();
 
     unsigned openFilterIndex = 1;
     unsigned saveAsFilterIndex = 1;
     unsigned insertFilterIndex = 1;
-    std::vector<QPointer<QWidget>> viewWindows;
+    std::vector<QPointer<CView>> viewWindows;
     int viewWindowCount = 0;
     QPointer<QWidget> cdPlayer;
 
-    // Dialogs of later parts: while unset, their commands are disabled.
+    // Dialogs set by the program: while unset, their commands are disabled.
     std::function<bool(QWidget *parent)> runSettingsDialog;  // true: closed with OK
     std::function<QWidget *(QWidget *parent)> createCdPlayer;
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "formats/settings.h"
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
 
@@ -22,6 +23,8 @@ class CMainFrame;
 class CTitleWindow;
 class CView;
 class CHelpWindow;
+class Mci;
+class ViewEnvironment;
 
 class CTavirApp : public CWinApp {
     Q_OBJECT
@@ -34,7 +37,10 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
 
+    // Reads TAVIR.INI (again) into settings; a font without a chosen face is the
+    // stock variable-pitch font.
     void readSettings();
+    // Writes settings into TAVIR.INI with one rewrite of the file.
     void writeSettings();
     void readFontSetting(const char *section, LOGFONT &lf);
     void writeFontSetting(const char *section, const LOGFONT &lf);
@@ -50,23 +56,21 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
-    // The About box (a later dialog); the command stays disabled while unset.
+    // The multimedia command routine of the title sound and the CD panel. Set
+    // before InitInstance to replace the program's own (real devices).
+    void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
+    Mci *MultimediaRoutine() const { return mci_.get(); }
+
+    // The About box; the command stays disabled while unset (start-up sets it).
     std::function<void()> runAboutBox;
+
+    // What views, their documents and the feature folders take from the program.
+    ViewEnvironment &Environment();
 
     // Members of the program (in this order).
     unsigned windowsVersion = 0;
     bool ctl3dRegistered = false;
-    int threeD = 1;
-    int showTitle = 1;
-    int startWindow = 1;
-    int standardView = 0;
-    int sdfFieldDelimiter = 44;
-    int sdfDataDelimiter = 34;
-    int toneDial = 0;
-    int comPort = 1;
-    QString dialPrefix;
-    LOGFONT gridFont;
-    LOGFONT formFont;
+    tavir::Settings settings;
     CDocTemplate *docTemplate = nullptr;
     uint32_t titleShownAt = 0;
     QPointer<CTitleWindow> titleWindow;
@@ -78,9 +82,15 @@ private:
     void onFileNew();
     void onFileOpen();
     void onFilePrintSetup();
+    // The settings dialog on the settings just read from the file; after OK the
+    // settings are stored and written. True when it closed with OK.
+    bool runSettingsDialog(CMainFrame &frame, QWidget *parent);
     void registerFileType();
 
+    class AppEnvironment;
+    std::unique_ptr<AppEnvironment> environment_;
     QString commandLine_;
+    std::unique_ptr<Mci> mci_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> helpWindow_;
 };

@@ -1,9 +1,11 @@
 #include "framework/ddx.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "framework/AfxMessageBox.h"
 #include "framework/strings.h"
+#include "resources/strings/stringTable.h"
 
 namespace tavir {
 
@@ -28,7 +30,7 @@ void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value)
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        dx.Fail(edit, LoadQString(IdpParseInt));
+        dx.Fail(edit, LoadQString(ids::ParseInt));
         return;
     }
     value = v;
@@ -44,12 +46,43 @@ void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value)
         edit->setText(value);
 }
 
+void DDX_Check(CDataExchange &dx, QAbstractButton *box, int &value)
+{
+    if (dx.Failed() || !box)
+        return;
+    if (dx.SaveAndValidate())
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value != 0);
+}
+
+void DDX_Radio(CDataExchange &dx, std::initializer_list<QAbstractButton *> group, int &value)
+{
+    if (dx.Failed())
+        return;
+    int index = 0;
+    if (dx.SaveAndValidate()) {
+        value = -1;
+        for (QAbstractButton *b : group) {
+            if (b && b->isChecked())
+                value = index;
+            ++index;
+        }
+        return;
+    }
+    for (QAbstractButton *b : group) {
+        if (b)
+            b->setChecked(index == value);
+        ++index;
+    }
+}
+
 void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max)
 {
     if (dx.Failed() || !dx.SaveAndValidate())
         return;
     if (value < min || value > max)
-        dx.Fail(edit, LoadQString(IdpParseIntRange).arg(min).arg(max));
+        dx.Fail(edit, LoadQString(ids::ParseIntRange).arg(min).arg(max));
 }
 
 void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars)
@@ -62,7 +95,7 @@ void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int 
         return;
     }
     if (value.size() > maxChars)
-        dx.Fail(edit, LoadQString(IdpParseStringSize).arg(maxChars));
+        dx.Fail(edit, LoadQString(ids::ParseStringSize).arg(maxChars));
 }
 
 }  // namespace tavir

@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
@@ -28,6 +29,7 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/clipboardText.h"
+#include "framework/ViewEnvironment.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -40,7 +42,6 @@ constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord
                                            cmd::EnterKey,    cmd::PlusKey};
 
 // The status pane's text while no window shows a record.
-constexpr unsigned IdleMessageId = 57345;
 
 // The database windows that exist.
 int openViews = 0;
@@ -92,14 +93,6 @@ QString withWindowsLineEnds(QString text)
     return text;
 }
 
-QString formatCounts(unsigned id, int first, int second)
-{
-    QString text = LoadQString(id);
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(first));
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(second));
-    return text;
-}
-
 }  // namespace
 
 CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
@@ -107,7 +100,7 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
     ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
-    isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
+    isListMode_ = Environment().settings().standardView == 1 && canShowList();
     createPresentation();
     registerCommands();
     registerEnableRules();
@@ -127,7 +120,7 @@ CTavirView::~CTavirView()
         if (CMDIFrameWnd *frame = GetMainFrame())
             QTimer::singleShot(0, frame, [] {
                 if (openViews == 0)
-                    SetStatusText(LoadQString(IdleMessageId));
+                    SetStatusText(LoadQString(ids::IdleMessage));
             });
     }
     delete findNextBox_;
@@ -179,12 +172,12 @@ void CTavirView::registerCommands()
     OnCommand(cmd::EditCopy, [this] { copy(); });
     OnCommand(cmd::EditPaste, [this] { paste(); });
     OnCommand(cmd::MarkAll, [this] { markAll(); });
-    // Ctrl+M sends 57642; the menu shows it beside "Alle markieren".
+    // Ctrl+M sends cmd::EditSelectAll; the menu shows it beside "Alle markieren".
     OnCommand(cmd::EditSelectAll, [this] { markAll(); });
     OnCommand(cmd::UnmarkAll, [this] { unmarkAll(); });
     OnCommand(cmd::InsertFromFile, [this] { insertFromFile(); });
-    // Search (32778), replace (32782), go to (32781), the print commands and
-    // dialling (32803) join here with their dialogs.
+    // Feature folders add their commands (search, replace, go to, printing,
+    // dialling) through AttachCommand.
 }
 
 void CTavirView::registerEnableRules()
@@ -192,7 +185,7 @@ void CTavirView::registerEnableRules()
     auto hasRecord = [this](CCmdUI &ui) { ui.Enable(static_cast<bool>(cursor_.currentPosition)); };
     OnUpdateCommand(cmd::SwitchView, [this](CCmdUI &ui) {
         ui.Enable(canShowList());
-        ui.SetText(LoadQString(isListMode_ ? 336 : 333));
+        ui.SetText(LoadQString(isListMode_ ? ids::SwitchToForm : ids::SwitchToList));
     });
     OnUpdateCommand(cmd::InsertRecord, [this](CCmdUI &ui) { ui.Enable(store().GetFieldCount() > 0); });
     OnUpdateCommand(cmd::DeleteRecord, hasRecord);
@@ -210,8 +203,6 @@ void CTavirView::registerEnableRules()
     // Marks that mark all could set can always be taken away again, also where
     // records without fields leave the window without a current record.
     OnUpdateCommand(cmd::UnmarkAll, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -279,17 +270,20 @@ void CTavirView::insertRecord()
     });
 }
 
-void CTavirView::removeCurrent()
+void CTavirView::removeCurrent(EditKind kind)
 {
     const bool wasLast = cursor_.currentPosition == store().GetTailPosition();
-    GetDocument()->DeleteRecord(this, cursor_.currentPosition, [this, wasLast](RecordPosition next) {
-        cursor_.currentPosition = next;
-        if (!next)
-            cursor_.currentRecord = 0;
-        else if (wasLast)
-            cursor_.currentRecord -= 1;
-        OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
-    });
+    GetDocument()->DeleteRecord(
+        this, cursor_.currentPosition,
+        [this, wasLast](RecordPosition next) {
+            cursor_.currentPosition = next;
+            if (!next)
+                cursor_.currentRecord = 0;
+            else if (wasLast)
+                cursor_.currentRecord -= 1;
+            OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
+        },
+        kind);
 }
 
 void CTavirView::deleteRecord()
@@ -316,7 +310,7 @@ void CTavirView::cut()
     if (!cursor_.currentPosition)
         return;
     copy();
-    removeCurrent();
+    removeCurrent(EditKind::Cut);
 }
 
 void CTavirView::paste()
@@ -362,11 +356,11 @@ void CTavirView::deleteMarked()
 // file holds, and its records stay in place while the file is read.
 void CTavirView::insertFromFile()
 {
-    int filterIndex = InsertFilterIndex();
+    int filterIndex = Environment().insertFilterIndex();
     const std::optional<QString> path = AskInsertFile(filterIndex);
     if (!path)
         return;
-    SetInsertFilterIndex(filterIndex);
+    Environment().setInsertFilterIndex(filterIndex);
 
     int read = 0;
     int inserted = 0;
@@ -388,7 +382,7 @@ void CTavirView::insertFromFile()
                 static_cast<int>(GetDocument()->MergeRecords(source.Database(), cursor_.currentPosition).changed);
         }
     }
-    AfxMessageBox(formatCounts(ids::InsertedCount, inserted, read), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTavirView::switchPresentation()
@@ -413,7 +407,7 @@ void CTavirView::switchPresentation()
 
 void CTavirView::OnInitialUpdate()
 {
-    RegisterViewWindow(this);
+    Environment().registerViewWindow(this);
     PersonList &db = store();
     if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0)
         cursor_ = {1, 1, db.GetHeadPosition()};
@@ -496,17 +490,23 @@ void CTavirView::setStatusText(const QString &text)
 
 QFont CTavirView::formFont() const
 {
-    return CurrentViewSettings().formFont;
+    return Environment().formFont();
 }
 
 QFont CTavirView::gridFont() const
 {
-    return CurrentViewSettings().gridFont;
+    return Environment().gridFont();
 }
 
 bool CTavirView::threeD() const
 {
-    return CurrentViewSettings().threeD;
+    return Environment().settings().threeD != 0;
+}
+
+void CTavirView::OnSettingsChanged()
+{
+    presentation_->relayout();
+    update();
 }
 
 bool CTavirView::inContextHelpMode() const
@@ -536,8 +536,8 @@ void CTavirView::focusOnActivation(int field)
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
     CView::resizeEvent(event);
-    // The presentation lays itself out on its own resize; the settings dialog's
-    // refresh sends a resize of the same size, after which it measures anew.
+    // The presentation lays itself out on its own resize; one that already has
+    // the view's size measures anew.
     QWidget *w = presentation_->widget();
     if (w->geometry() == rect())
         presentation_->relayout();
@@ -551,6 +551,10 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    // Typing into another box or window ends the visit to a field: the next value
+    // typed is a step of its own in the undo history.
+    if (CTavirDoc *doc = GetDocument())
+        doc->EndTyping();
     if (now && isAncestorOf(now)) {
         innerFocus_ = now;
         return;

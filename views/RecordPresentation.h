@@ -77,7 +77,7 @@ public:
     virtual void relayout() = 0;
     // Writes a value being edited back into the record (hint 7).
     virtual void commitPendingEdit() = 0;
-    // A navigation command of the view (ids 32786 to 32805: first, previous, next,
+    // A navigation command of the view (cmd::FirstRecord to cmd::PlusKey: first, previous, next,
     // last record, up, down, page up, page down, Enter, keypad plus). Returns false
     // when the presentation has no action for it.
     virtual bool navigate(int commandId) = 0;

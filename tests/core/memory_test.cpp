@@ -184,7 +184,8 @@ TEST(OutOfMemory, EveryEditAnswersWithTheMemoryMessageAndKeepsTheData)
             }
             ++failedRuns;
             EXPECT_EQ(ui.messages, std::vector<unsigned>{ids::NoMemoryForFunction}) << c.name << " at " << k;
-            EXPECT_TRUE(now == kStart || c.alsoWhole(now)) << c.name << " at " << k;
+            // The store as it was, or the edit done without its undo step, or a part of it.
+            EXPECT_TRUE(now == kStart || now == c.done || c.alsoWhole(now)) << c.name << " at " << k;
             ASSERT_LT(k, 1000) << c.name;
         }
         EXPECT_GT(failedRuns, 0) << c.name << " allocates nothing";

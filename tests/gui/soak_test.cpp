@@ -23,6 +23,7 @@
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "store/search.h"
+#include "tests/gui/guiTestSupport.h"
 #include "views/CTavirView.h"
 #include "views/viewEnvironment.h"
 
@@ -94,12 +95,12 @@ private:
     CMainFrame *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
     CTavirDoc *doc_ = nullptr;
+    test::TestEnvironment environment_;
 };
 
 void SoakTest::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    SetViewSettingsSource([] { return ViewSettings{}; });
 }
 
 QList<CTavirView *> SoakTest::views() const
@@ -201,10 +202,14 @@ void SoakTest::randomCommandsKeepTheStoreWhole()
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
-    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+    environment_ = test::TestEnvironment();
+    environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
+    auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
         lastView_ = new CTavirView(h);
         return lastView_;
-    }));
+    });
+    tmpl->SetEnvironment(&environment_);
+    app_->AddDocTemplate(std::move(tmpl));
     frame_->resize(900, 700);
     frame_->show();
 
