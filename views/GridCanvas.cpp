@@ -7,15 +7,18 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "views/CRecordGrid.h"
+#include "views/GridAccessible.h"
 
 namespace tavir {
 
 GridCanvas::GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea(parent), grid_(grid)
 {
+    InstallGridAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -101,6 +104,14 @@ void GridCanvas::keyPressEvent(QKeyEvent *e)
 {
     if (!grid_.preTranslateKey(*e))
         QAbstractScrollArea::keyPressEvent(e);
+}
+
+void GridCanvas::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    // The focus event of the list itself follows this one: the current cell is
+    // announced after it, so that a screen reader ends on the cell.
+    QTimer::singleShot(0, this, [this] { AccessibleListFocused(*this); });
 }
 
 bool GridCanvas::eventFilter(QObject *watched, QEvent *e)

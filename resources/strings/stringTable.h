@@ -61,6 +61,9 @@ inline constexpr unsigned SaveIoError = 61734;
 // The status-line prompts of undo and redo with the step's name (%1).
 inline constexpr unsigned UndoStepPrompt = 62001;
 inline constexpr unsigned RedoStepPrompt = 62002;
+// What a screen reader reads for the list's row-number column and a marked record.
+inline constexpr unsigned NumberColumnHeader = 62101;
+inline constexpr unsigned MarkedRecord = 62102;
 }  // namespace ids
 
 }  // namespace tavir
