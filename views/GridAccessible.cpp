@@ -422,6 +422,11 @@ void GridAccessible::recordChanged(RecordFieldHint at, bool markToggled)
         changed.setFirstColumn(at.field - 1);
         changed.setLastColumn(at.field - 1);
         QAccessible::updateAccessibility(&changed);
+        // A client that has read the cell keeps its name until told it changed.
+        if (const auto it = cells_.constFind(cellKey(row, at.field - 1)); it != cells_.cend()) {
+            QAccessibleEvent renamed(QAccessible::accessibleInterface(it.value()), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
     }
     // The mark shows on the row header. Another window's change does not say
     // what changed: a header a client has read is compared with what it read.

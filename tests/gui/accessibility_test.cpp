@@ -408,6 +408,11 @@ private slots:
         QCOMPARE(e->change, QAccessibleTableModelChangeEvent::DataChanged);
         QCOMPARE(QList<int>({e->firstRow, e->lastRow, e->firstColumn, e->lastColumn}), QList<int>({1, 1, 1, 1}));
         QCOMPARE(cellText(w, 1, 1), QStringLiteral("Xy"));
+        // The cell was read when it got the focus: its reader hears of the new name.
+        const SeenEvent *renamed = lastEvent(QAccessible::NameChanged, nullptr);
+        QVERIFY(renamed);
+        QCOMPARE(QPoint(renamed->column, renamed->row), QPoint(1, 1));
+        QCOMPARE(renamed->name, QStringLiteral("Xy"));
         // Enter closes the editor: the cell has the focus again.
         seen.clear();
         QTest::keyClick(w.grid().widget()->focusWidget(), Qt::Key_Return);
