@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QLineEdit>
-#include <QTimer>
 #include <cstdlib>
 
 #include "framework/strings.h"
@@ -157,7 +156,9 @@ GridAccessible *accessibleOf(GridCanvas &canvas)
 
 }  // namespace
 
-GridAccessible::GridAccessible(GridCanvas *canvas) : QAccessibleWidget(canvas, QAccessible::Table) {}
+GridAccessible::GridAccessible(GridCanvas *canvas)
+    : QAccessibleWidget(canvas, QAccessible::Table), grid_(&canvas->grid())
+{}
 
 GridAccessible::~GridAccessible()
 {
@@ -169,9 +170,23 @@ GridCanvas *GridAccessible::canvas() const
     return static_cast<GridCanvas *>(widget());
 }
 
+bool GridAccessible::isValid() const
+{
+    return grid_ && QAccessibleWidget::isValid();
+}
+
+void GridAccessible::detach()
+{
+    dropCells();
+    grid_ = nullptr;
+}
+
 const GridScrollState &GridAccessible::scrollState() const
 {
-    return canvas()->grid().state();
+    // A detached table answers as an empty list.
+    static ViewCursor noCursor;
+    static const GridScrollState noState(noCursor);
+    return grid_ ? grid_->state() : noState;
 }
 
 void *GridAccessible::interface_cast(QAccessible::InterfaceType t)
@@ -345,7 +360,7 @@ bool GridAccessible::listHasFocus() const
 
 QAccessibleInterface *GridAccessible::focusChild() const
 {
-    if (QLineEdit *editor = canvas()->grid().cellEditor(); editor && editor->hasFocus())
+    if (QLineEdit *editor = grid_ ? grid_->cellEditor() : nullptr; editor && editor->hasFocus())
         return QAccessible::queryAccessibleInterface(editor);
     if (!listHasFocus())
         return nullptr;
@@ -466,6 +481,12 @@ void AccessibleCurrentCellChanged(GridCanvas &canvas)
 {
     if (GridAccessible *a = accessibleOf(canvas))
         a->announceCurrent(false);
+}
+
+void AccessibleListDestroyed(GridCanvas &canvas)
+{
+    if (GridAccessible *a = accessibleOf(canvas))
+        a->detach();
 }
 
 void AccessibleListFocused(GridCanvas &canvas)

@@ -23,6 +23,7 @@
 
 namespace tavir {
 
+class CRecordGrid;
 class GridCanvas;
 class GridScrollState;
 
@@ -34,6 +35,7 @@ public:
     // --- QAccessibleInterface. Children in reading order: the corner (the
     // number column's header), the column headers, then for each record its row
     // header followed by its cells.
+    bool isValid() const override;
     void *interface_cast(QAccessible::InterfaceType t) override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -85,11 +87,14 @@ public:
     void recordChanged(RecordFieldHint at, bool markToggled);
     // The records or fields changed as a whole: the cells are made anew.
     void reset();
+    // The list is being destroyed: from now on the table is invalid and empty.
+    void detach();
 
 private:
     GridCanvas *canvas() const;
     void dropCells();
 
+    CRecordGrid *grid_;
     mutable QHash<qint64, QAccessible::Id> cells_;
     // The last record looked up, to step from; cleared on every change.
     mutable int memoRow_ = -1;
@@ -103,6 +108,8 @@ private:
 void InstallGridAccessibility();
 // The list's current cell may have moved (after every movement and repaint).
 void AccessibleCurrentCellChanged(GridCanvas &canvas);
+// The list's canvas is being destroyed (its accessible table must not reach it).
+void AccessibleListDestroyed(GridCanvas &canvas);
 // The list got the keyboard focus: its current cell is announced again.
 void AccessibleListFocused(GridCanvas &canvas);
 // The list took a document update hint (updateHints.h).

@@ -36,6 +36,12 @@ GridCanvas::GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea
             [this] { grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition()); });
 }
 
+GridCanvas::~GridCanvas()
+{
+    // Hiding and destroying the widget still reach its accessible table.
+    AccessibleListDestroyed(*this);
+}
+
 void GridCanvas::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());

@@ -10,6 +10,7 @@ class CRecordGrid;
 class GridCanvas : public QAbstractScrollArea {
 public:
     GridCanvas(CRecordGrid &grid, QWidget *parent);
+    ~GridCanvas() override;
     CRecordGrid &grid() const { return grid_; }
 
 protected:
