@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CPrintInfo.h"
 #include "framework/ctl3d.h"
 #include "framework/strings.h"
 #include "framework/tickCount.h"
@@ -327,11 +328,14 @@ std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int 
     return dlg.GetPathName();
 }
 
-QPrinter *CTavirApp::Printer()
+int CTavirApp::DoPrintDialog(CPrintInfo &info)
 {
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    return printer_.get();
+    CAppPrintDialog dlg(false, info.selectionOffered ? 0u : unsigned(PD_NOSELECTION), info.printer, MainFrame());
+    dlg.setMinMax(int(info.minPage), int(info.maxPage));
+    if (dlg.DoModal() != IDOK)
+        return IDCANCEL;
+    info.printSelection = dlg.printRange() == QAbstractPrintDialog::Selection;
+    return IDOK;
 }
 
 void CTavirApp::onFilePrintSetup()

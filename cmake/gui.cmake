@@ -9,6 +9,9 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia Test)
 set(CMAKE_AUTOMOC ON)
 
 tavir_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# Finished print jobs go to the print service (CUPS) in one piece.
+find_package(Cups REQUIRED)
+target_link_libraries(tavir_framework PRIVATE Cups::Cups)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)

@@ -15,8 +15,11 @@
 #include "framework/CCmdTarget.h"
 #include "framework/CRecentFileList.h"
 
+class QPrinter;
+
 namespace tavir {
 
+struct CPrintInfo;
 class CDocHost;
 class CDocTemplate;
 class CMDIFrameWnd;
@@ -68,6 +71,19 @@ public:
     void AddToRecentFileList(const QString &path);
     QStringList RecentFiles() const;
     int PreviewPages() const { return previewPages_; }
+    void SetPreviewPages(int pages) { previewPages_ = pages; }
+
+    // The program's printer: the system's default printer until printer setup
+    // chooses another, or PDF output when the system has no printer. Made when first
+    // asked for, at 300 device units per inch.
+    QPrinter *Printer();
+    // Printer() when it prints on a printer of the system; null when the program
+    // has no printer (it then prints to PDF files only).
+    QPrinter *DefaultPrinter();
+    // The print dialog of a print run on info.printer, offering the selection when
+    // info.selectionOffered. Returns IDOK or IDCANCEL; on IDOK info.printSelection
+    // holds the user's choice. The default shows a plain print dialog.
+    virtual int DoPrintDialog(CPrintInfo &info);
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
     CDocTemplate *DocTemplate() const { return template_.get(); }
@@ -97,6 +113,7 @@ private:
     std::unique_ptr<CDocTemplate> template_;
     std::unique_ptr<CRecentFileList> recent_;
     int previewPages_ = 0;
+    std::unique_ptr<QPrinter> printer_;
     long idleCount_ = 0;
     bool inIdle_ = false;
     bool idlePending_ = true;  // something happened since the last idle step
