@@ -15,6 +15,7 @@
 #include "app/CMinimalView.h"
 #include "app/CTitleWindow.h"
 #include "dialogs/CFieldsDialog.h"
+#include "dialogs/CPageLayoutDialog.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
@@ -54,6 +55,7 @@ void SetUpDocument(CDocHost &host)
         doc.SetModifiedFlag();
         doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
     });
+    AttachPageSetupCommand(host);
 }
 
 }  // namespace

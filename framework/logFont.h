@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include "formats/PrintSettings.h"
+
 namespace tavir {
 
 struct LOGFONT {
@@ -33,5 +35,8 @@ void SetFaceName(LOGFONT &lf, const char *name);
 LOGFONT StockVarFont();
 QFont FontFromLogFont(const LOGFONT &lf);
 LOGFONT LogFontFromFont(const QFont &font);
+// The 50 bytes of a font kept in a database file, and back.
+LOGFONT FromStoredFont(const LogFont &stored);
+LogFont ToStoredFont(const LOGFONT &lf);
 
 }  // namespace tavir

@@ -84,4 +84,6 @@ inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's 
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
 inline constexpr unsigned FieldsDialog = 606;
+inline constexpr unsigned PageLayoutDialog = 128;
+inline constexpr unsigned PrintFieldsDialog = 605;
 }  // namespace tavir::res
