@@ -1,0 +1,294 @@
+// Printing a database window to PDF through the print command, read back with
+// poppler's pdftotext and pdfinfo. Groups: every record printed once and in order
+// over several pages with the footer's page number; the marked records with their
+// numbers (message 9 answered both ways) and "Auswahl" offered only with marks; the
+// real print dialog taking Return; a cancelled run leaving no file; the preview
+// opening on F8 with one or two pages from PreviewPages.
+#include "guiTestSupport.h"
+
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "app/CMainFrame.h"
+#include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CPreviewView.h"
+#include "framework/CPrintInfo.h"
+#include "framework/CPrintProgress.h"
+#include "print/printCommands.h"
+#include "resources/commandIds.h"
+#include "views/CTavirView.h"
+#include "views/viewEnvironment.h"
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+const QString AskConsecutive = QStringLiteral("Sollen die Datensätze fortlaufend numeriert werden?");
+
+// The print dialog answered by the test (unless realDialog).
+class PrintApp : public CWinApp {
+public:
+    int DoPrintDialog(CPrintInfo &info) override
+    {
+        offered << info.selectionOffered;
+        if (realDialog)
+            return CWinApp::DoPrintDialog(info);
+        info.printSelection = chooseSelection;
+        return IDOK;
+    }
+    QList<bool> offered;
+    bool chooseSelection = false;
+    bool realDialog = false;
+};
+
+QString Run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf)
+{
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const QRegularExpressionMatch m = pages.match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PdfPageText(const QString &pdf, int page)
+{
+    return Run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// The values "rNf1" found on a page, in order.
+QStringList RecordsOn(const QString &text)
+{
+    QStringList found;
+    const QRegularExpression value(QStringLiteral("\\b(r\\d+)f1\\b"));
+    for (auto it = value.globalMatch(text); it.hasNext();)
+        found << it.next().captured(1);
+    return found;
+}
+
+}  // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void everyRecordPrintsOnceInOrder();
+    void markedRecordsPrintWithTheirNumbers_data();
+    void markedRecordsPrintWithTheirNumbers();
+    void selectionIsOfferedOnlyWithMarks();
+    void printDialogPrintsOnReturn();
+    void cancelledRunLeavesNoFile();
+    void previewShowsPreviewPagesSideBySide_data();
+    void previewShowsPreviewPagesSideBySide();
+
+private:
+    CTavirView *open(int records);
+
+    std::unique_ptr<FreshConfig> config_;
+    std::unique_ptr<MessageRecorder> messages_;
+    PrintApp *app_ = nullptr;
+    CMainFrame *frame_ = nullptr;
+    CTavirView *view_ = nullptr;
+    QString pdf_;
+};
+
+void PrintingTest::init()
+{
+    config_ = std::make_unique<FreshConfig>();
+    messages_ = std::make_unique<MessageRecorder>();
+    SetViewSettingsSource([] { return ViewSettings{}; });
+    app_ = new PrintApp;
+    frame_ = new CMainFrame;
+    QVERIFY(frame_->LoadFrame());
+    app_->SetMainWnd(frame_);
+    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+        view_ = new CTavirView(h);
+        AttachPrintCommands(*view_);
+        return view_;
+    }));
+    frame_->resize(900, 700);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_));
+    pdf_ = config_->Path(QStringLiteral("out.pdf"));
+    app_->Printer()->setOutputFileName(pdf_);
+}
+
+void PrintingTest::cleanup()
+{
+    app_->CloseAllDocuments();
+    delete frame_;
+    delete app_;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    messages_.reset();
+    config_.reset();
+}
+
+CTavirView *PrintingTest::open(int records)
+{
+    const QString path = config_->Path(QStringLiteral("db.tvx"));
+    {
+        CTavirDoc doc;
+        PersonList &db = doc.Database();
+        db.InsertField(0, "Name");
+        db.InsertField(1, "Ort");
+        for (int r = 1; r <= records; ++r) {
+            AddResult a = NewRecordBefore(db, RecordPosition());
+            db.GetAt(a.pos).SetValue(0, "r" + std::to_string(r) + "f1");
+            db.GetAt(a.pos).SetValue(1, "Ort" + std::to_string(r));
+        }
+        doc.printSettings.footerText = "Seite &p";
+        doc.printSettings.printFieldNames = 1;
+        if (!doc.SaveByType(ToPath(path), 1))
+            return nullptr;
+    }
+    view_ = nullptr;
+    app_->OpenDocumentFile(path);
+    return view_;
+}
+
+void PrintingTest::everyRecordPrintsOnceInOrder()
+{
+    CTavirView *view = open(150);
+    QVERIFY(view);
+    frame_->SendCommand(cmd::FilePrint);
+    const int pages = PdfPages(pdf_);
+    QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+    QStringList all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(pdf_, page);
+        QVERIFY2(text.contains(QStringLiteral("Seite %1").arg(page)), qPrintable(text.left(200)));
+        QVERIFY(text.contains(QStringLiteral("Name")));
+        all << RecordsOn(text);
+    }
+    QStringList expected;
+    for (int r = 1; r <= 150; ++r)
+        expected << QStringLiteral("r%1").arg(r);
+    QCOMPARE(all, expected);
+}
+
+void PrintingTest::markedRecordsPrintWithTheirNumbers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("no: positions") << int(IDNO) << QStringList({"3", "7", "9"});
+    QTest::newRow("yes: consecutive") << int(IDYES) << QStringList({"1", "2", "3"});
+}
+
+void PrintingTest::markedRecordsPrintWithTheirNumbers()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, numbers);
+    CTavirView *view = open(10);
+    QVERIFY(view);
+    PersonList &db = view->GetDocument()->Database();
+    for (int r : {3, 7, 9})
+        db.ToggleMark(db.FindIndex(r - 1));
+    view->GetDocument()->printSettings.numberRecords = 1;
+    app_->chooseSelection = true;
+    messages_->answers << answer;
+    frame_->SendCommand(cmd::FilePrint);
+    QCOMPARE(messages_->Texts(), QStringList({AskConsecutive}));
+    QCOMPARE(PdfPages(pdf_), 1);
+    const QString text = PdfPageText(pdf_, 1);
+    QCOMPARE(RecordsOn(text), QStringList({"r3", "r7", "r9"}));
+    QStringList printed;
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+r\\d+f1"), QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(text); it.hasNext();)
+        printed << it.next().captured(1);
+    QCOMPARE(printed, numbers);
+}
+
+void PrintingTest::selectionIsOfferedOnlyWithMarks()
+{
+    CTavirView *view = open(3);
+    QVERIFY(view);
+    frame_->SendCommand(cmd::FilePrint);
+    PersonList &db = view->GetDocument()->Database();
+    db.ToggleMark(db.FindIndex(1));
+    frame_->SendCommand(cmd::FilePrint);
+    QCOMPARE(app_->offered, QList<bool>({false, true}));
+    // Without choosing the selection, every record prints and nothing is asked.
+    QVERIFY(messages_->messages.isEmpty());
+    QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3"}));
+}
+
+void PrintingTest::printDialogPrintsOnReturn()
+{
+    QVERIFY(open(5));
+    app_->realDialog = true;
+    bool shown = false;
+    WhenModal<QPrintDialog>([&shown](QPrintDialog *dlg) {
+        shown = true;
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    QTest::keyClick(frame_, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(shown);
+    QCOMPARE(PdfPages(pdf_), 1);
+    QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3", "r4", "r5"}));
+}
+
+void PrintingTest::cancelledRunLeavesNoFile()
+{
+    QVERIFY(open(2000));
+    bool cancelled = false;
+    QTimer::singleShot(0, [&cancelled] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<CPrintProgress *>(w); p && p->isVisible()) {
+                QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
+                cancelled = p->Cancelled();
+            }
+    });
+    frame_->SendCommand(cmd::FilePrint);
+    QVERIFY(cancelled);
+    QVERIFY(!QFile::exists(pdf_));
+}
+
+void PrintingTest::previewShowsPreviewPagesSideBySide_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("default") << QByteArray() << 1;
+    QTest::newRow("two") << QByteArray("[Settings]\nPreviewPages=2\n") << 2;
+}
+
+void PrintingTest::previewShowsPreviewPagesSideBySide()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, pages);
+    config_->WriteIni(ini);
+    app_->LoadStdProfileSettings(4);
+    QVERIFY(open(150));
+    int shown = 0;
+    unsigned last = 0;
+    WhenModal<CPreviewView>([&](CPreviewView *preview) {
+        shown = preview->PagesShown();
+        QTest::keyClick(preview, Qt::Key_PageDown);
+        last = preview->CurrentPage();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    QTest::keyClick(frame_, Qt::Key_F8);
+    QCOMPARE(shown, pages);
+    QCOMPARE(last, unsigned(1 + pages));
+    QVERIFY(!QFile::exists(pdf_));
+}
+
+QTEST_MAIN(PrintingTest)
+#include "printing_test.moc"
