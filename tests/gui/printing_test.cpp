@@ -67,9 +67,8 @@ int PdfPages(const QString &pdf)
 
 QString PdfPageText(const QString &pdf, int page)
 {
-    return Run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), pdf, QStringLiteral("-")});
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
 }
 
 // The values "rNf1" found on a page, in order.

@@ -222,7 +222,8 @@ private slots:
         PrintLayout layout;
         layout.Begin(db, s, Device(100, 3), Font, TextLength, true);
         QCOMPARE(layout.PageCount(), 4);
-        const QStringList expected[] = {{"r2f0", "r4f0", "r5f0"}, {"r2f1", "r4f1", "r5f1"}, {"r6f0", "r9f0"}, {"r6f1", "r9f1"}};
+        const QStringList expected[] = {
+            {"r2f0", "r4f0", "r5f0"}, {"r2f1", "r4f1", "r5f1"}, {"r6f0", "r9f0"}, {"r6f1", "r9f1"}};
         for (unsigned page = 1; page <= 4; ++page) {
             QVERIFY(layout.HasMoreSelection());
             QCOMPARE(Page(layout, page).Texts(), expected[page - 1]);
@@ -235,14 +236,27 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("page and file") << "Seite &p von &f" << "C:\\DATEN\\KUNDEN.TVX"
+        QTest::newRow("page and file") << "Seite &p von &f"
+                                       << "C:\\DATEN\\KUNDEN.TVX"
                                        << "Seite 2 von C:\\DATEN\\KUNDEN.TVX";
-        QTest::newRow("date") << "&d" << "" << "01.02.1995";
-        QTest::newRow("time") << "um &t" << "" << "um 13:45";
-        QTest::newRow("file date and time") << "&D &T" << "x" << "24.12.1994 08:05";
-        QTest::newRow("inserted codes are not searched") << "&f" << "/a&p/b" << "/a&p/b";
-        QTest::newRow("unknown code and lone ampersand") << "&x &" << "" << "&x &";
-        QTest::newRow("no file") << "[&f][&T][&D]" << "" << "[][][]";
+        QTest::newRow("date") << "&d"
+                              << ""
+                              << "01.02.1995";
+        QTest::newRow("time") << "um &t"
+                              << ""
+                              << "um 13:45";
+        QTest::newRow("file date and time") << "&D &T"
+                                            << "x"
+                                            << "24.12.1994 08:05";
+        QTest::newRow("inserted codes are not searched") << "&f"
+                                                         << "/a&p/b"
+                                                         << "/a&p/b";
+        QTest::newRow("unknown code and lone ampersand") << "&x &"
+                                                         << ""
+                                                         << "&x &";
+        QTest::newRow("no file") << "[&f][&T][&D]"
+                                 << ""
+                                 << "[][][]";
     }
     void placeholdersExpandOnceAndByCase()
     {
