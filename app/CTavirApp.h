@@ -12,6 +12,7 @@
 
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
+#include "views/viewEnvironment.h"
 
 namespace tavir {
 
@@ -21,7 +22,7 @@ class CTitleWindow;
 class CView;
 class CHelpWindow;
 
-class CTavirApp : public CWinApp {
+class CTavirApp : public CWinApp, public ViewSettingsProvider {
     Q_OBJECT
 public:
     // commandLine: the program's arguments joined by blanks (one file name, or empty).
@@ -39,6 +40,7 @@ public:
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
+    ViewSettings CurrentViewSettings() const override;
 
     // The print dialog of a print run: the program's print dialog.
     int DoPrintDialog(CPrintInfo &info) override;
@@ -48,7 +50,7 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
-    // The About box (a later dialog); the command stays disabled while unset.
+    // The About box; the command stays disabled while unset.
     std::function<void()> runAboutBox;
 
     // Members of the program (in this order).

@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/CAppFontDialog.h"
-#include "app/CDigitEdit.h"
+#include "controls/CAppFontDialog.h"
+#include "controls/CDigitEdit.h"
 #include "dialogs/CPrintFieldsDialog.h"
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"

@@ -16,6 +16,7 @@
 #include "formats/sdf.h"
 #include "formats/updateHints.h"
 #include "resources/strings/stringTable.h"
+#include "store/sort.h"
 
 namespace tavir {
 namespace {
@@ -69,13 +70,20 @@ void CTavirDoc::DeleteContents()
     database->DeleteAllRecords();
 }
 
-void CTavirDoc::report(unsigned stringId, const std::string &text)
+void CTavirDoc::report(unsigned stringId, const std::string &text, MessageIcon icon)
 {
     lastError_ = text;
-    if (deferReports_)
+    if (deferReports_) {
         pendingReport_ = stringId;
-    else if (Ui())
-        Ui()->ShowMessage(stringId, text, MessageIcon::Exclamation);
+        pendingIcon_ = icon;
+    } else if (Ui()) {
+        Ui()->ShowMessage(stringId, text, icon);
+    }
+}
+
+void CTavirDoc::reportNoMemory()
+{
+    report(ids::NoMemoryForFunction, std::string(LoadString(ids::NoMemoryForFunction)), MessageIcon::None);
 }
 
 CTavirDoc::WaitScope::WaitScope(CTavirDoc &d) : doc(d)
@@ -92,8 +100,9 @@ CTavirDoc::WaitScope::~WaitScope()
     doc.deferReports_ = false;
     // A failure found under the wait cursor is shown once the cursor is back.
     if (doc.pendingReport_ != 0 && doc.Ui())
-        doc.Ui()->ShowMessage(doc.pendingReport_, doc.lastError_, MessageIcon::Exclamation);
+        doc.Ui()->ShowMessage(doc.pendingReport_, doc.lastError_, doc.pendingIcon_);
     doc.pendingReport_ = 0;
+    doc.pendingIcon_ = MessageIcon::Exclamation;
 }
 
 bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
@@ -245,6 +254,211 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
 bool CTavirDoc::OnSaveDocument(const std::string &path)
 {
     return SaveByType(path, 0);
+}
+
+// --- edit operations ------------------------------------------------------------
+
+void CTavirDoc::announce(DocumentObserver *sender, long lHint, long hint)
+{
+    SetModifiedFlag();
+    UpdateAllViews(sender, lHint, hint);
+}
+
+EditResult CTavirDoc::SetValue(DocumentObserver *sender, RecordPosition pos, RecordFieldHint at, std::string_view text)
+{
+    if (!pos || at.field < 1 || at.field > database->GetFieldCount())
+        return {};
+    Person &record = database->GetAt(pos);
+    if (at.field > record.GetValueCount() || record.Value(at.field - 1) == text)
+        return {};
+    record.SetValue(at.field - 1, text);
+    announce(sender, at.Pack(), HINT_RECORD_CHANGED);
+    return {1};
+}
+
+EditResult CTavirDoc::ToggleMark(DocumentObserver *sender, RecordPosition pos, RecordFieldHint at)
+{
+    if (!pos)
+        return {};
+    database->ToggleMark(pos);
+    announce(sender, at.Pack(), HINT_RECORD_CHANGED);
+    return {1};
+}
+
+AddResult CTavirDoc::InsertRecord(DocumentObserver *sender, RecordPosition before, const PlaceCurrent &place)
+{
+    const AddResult added = NewRecordBefore(*database, before);
+    if (!added.pos)
+        return added;
+    SetModifiedFlag();
+    if (place)
+        place(added.pos);
+    UpdateAllViews(sender, 0, HINT_RECORDS_ADDED_REMOVED);
+    return added;
+}
+
+AddResult CTavirDoc::AppendRecord(DocumentObserver *sender, const PlaceCurrent &place)
+{
+    return InsertRecord(sender, {}, place);
+}
+
+RecordPosition CTavirDoc::DeleteRecord(DocumentObserver *sender, RecordPosition pos, const PlaceCurrent &place)
+{
+    if (!pos)
+        return {};
+    const RecordPosition next = DeleteRecordAt(*database, pos);
+    SetModifiedFlag();
+    if (place)
+        place(next);
+    UpdateAllViews(sender, 0, HINT_RECORDS_ADDED_REMOVED);
+    return next;
+}
+
+EditResult CTavirDoc::DeleteMarkedRecords()
+{
+    const int before = database->GetRecordCount();
+    tavir::DeleteMarkedRecords(*database);
+    announce(nullptr, 0, HINT_RECORDS_REPLACED);
+    return {static_cast<unsigned>(before - database->GetRecordCount())};
+}
+
+AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, const PlaceCurrent &place)
+{
+    const AddResult added = RecordFromClipboardText(*database, text, before);
+    if (!added.pos)
+        return added;
+    SetModifiedFlag();
+    if (place)
+        place(added.pos);
+    UpdateAllViews(nullptr, 0, HINT_RECORDS_ADDED_REMOVED);
+    return added;
+}
+
+EditResult CTavirDoc::MergeRecords(const PersonList &source, RecordPosition after)
+{
+    const int inserted = MergeFrom(*database, source, after);
+    if (inserted > 0)
+        announce(nullptr, 0, HINT_RECORDS_REPLACED);
+    return {static_cast<unsigned>(inserted)};
+}
+
+void CTavirDoc::SetRecordLines(RecordPosition pos, int lines)
+{
+    if (!pos)
+        return;
+    database->SetRecordLines(pos, lines);
+    announce(nullptr, 0, HINT_SIZES_CHANGED);
+}
+
+void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
+{
+    if (fieldIndex < 0 || fieldIndex >= database->GetFieldCount())
+        return;
+    database->SetColumnWidth(fieldIndex, width);
+    announce(nullptr, 0, HINT_SIZES_CHANGED);
+}
+
+void CTavirDoc::FieldsChanged()
+{
+    if (database->GetFieldCount() == 0)
+        database->DeleteAllRecords();
+    announce(nullptr, 0, HINT_FIELDS_CHANGED);
+}
+
+// A change that ran out of memory may have changed some records before: the
+// views are told either way.
+EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+{
+    EditResult result;
+    try {
+        result.changed = tavir::ReplaceAll(*database, criterion);
+    } catch (const std::bad_alloc &) {
+        result.outOfMemory = true;
+    }
+    if (result.changed > 0 || result.outOfMemory)
+        announce(nullptr, 0, HINT_REFRESH);
+    if (result.outOfMemory)
+        reportNoMemory();
+    return result;
+}
+
+EditResult CTavirDoc::ReplaceInRecord(RecordPosition pos, const SearchCriterion &criterion)
+{
+    if (!pos)
+        return {};
+    EditResult result;
+    try {
+        result.changed = tavir::ReplaceInRecord(*database, pos, criterion) ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        result.outOfMemory = true;
+    }
+    announce(nullptr, 0, HINT_REFRESH);
+    if (result.outOfMemory)
+        reportNoMemory();
+    return result;
+}
+
+EditResult CTavirDoc::MarkMatches(const SearchSpec &spec, int combination)
+{
+    EditResult result;
+    try {
+        result.changed = tavir::MarkMatches(spec, combination, *database);
+    } catch (const std::bad_alloc &) {
+        result.outOfMemory = true;
+    }
+    if (result.changed > 0 || result.outOfMemory)
+        announce(nullptr, 0, HINT_REFRESH);
+    if (result.outOfMemory)
+        reportNoMemory();
+    return result;
+}
+
+EditResult CTavirDoc::MarkAll()
+{
+    const int before = database->GetMarkedCount();
+    database->MarkAll();
+    UpdateAllViews(nullptr, 0, HINT_REFRESH);
+    return {static_cast<unsigned>(database->GetMarkedCount() - before)};
+}
+
+EditResult CTavirDoc::UnmarkAll()
+{
+    const int before = database->GetMarkedCount();
+    database->UnmarkAll();
+    UpdateAllViews(nullptr, 0, HINT_REFRESH);
+    return {static_cast<unsigned>(before)};
+}
+
+EditResult CTavirDoc::CopyMatchesTo(CTavirDoc &target, const SearchSpec &spec, int combination) const
+{
+    if (&target == this || target.database->GetRecordCount() != 0)
+        return {};
+    EditResult result;
+    try {
+        result.changed = CopyMatches(spec, combination, *target.database, *database);
+    } catch (const std::bad_alloc &) {
+        result.outOfMemory = true;
+    }
+    target.announce(nullptr, 0, HINT_REINITIALIZE);
+    if (result.outOfMemory)
+        target.reportNoMemory();
+    return result;
+}
+
+EditResult CTavirDoc::Sort()
+{
+    EditResult result;
+    if (database->GetRecordCount() > 0) {
+        WaitScope wait(*this);
+        if (SortRecords(*database, sortKeys))
+            result.changed = static_cast<unsigned>(database->GetRecordCount());
+        else {
+            result.outOfMemory = true;
+            reportNoMemory();
+        }
+    }
+    announce(nullptr, 0, HINT_RECORDS_REPLACED);
+    return result;
 }
 
 std::string CTavirDoc::ProposedSaveName() const

@@ -1,7 +1,7 @@
 #pragma once
 // Menu 2 (no database window open), menu 3 (database windows), the context menu
 // 135 of a database window, accelerator table 2 and the toolbar of bitmap 2.
-#include "framework/menuDef.h"
+#include "resources/menuDef.h"
 #include "resources/commandIds.h"
 
 namespace tavir::res {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 
+#include "tavirVersion.h"
 #include "tool/toolCommon.h"
 
 using namespace tavir::tool;
@@ -16,7 +17,24 @@ void printUsage(std::ostream &os)
     os << "usage: tavir-tool COMMAND ...\n";
     for (const Command &c : Commands())
         os << "  tavir-tool " << c.usage << "\n";
+    os << "  tavir-tool --help | -h | help\n";
+    os << "  tavir-tool --version\n";
     os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+}
+
+// --help, -h, help and --version as the only argument answer on stdout.
+bool answersAlone(const std::string &arg, int &status)
+{
+    if (arg == "--help" || arg == "-h" || arg == "help") {
+        printUsage(std::cout);
+    } else if (arg == "--version") {
+        std::cout << "tavir-tool " << tavir::ProgramVersion << "\n";
+    } else {
+        return false;
+    }
+    std::cout.flush();
+    status = std::cout ? ExitOk : ExitFileError;
+    return true;
 }
 
 Args parse(const Command &cmd, int argc, char **argv)
@@ -60,6 +78,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     const std::string name = argv[1];
+    if (int status = ExitOk; argc == 2 && answersAlone(name, status))
+        return status;
     const Command *cmd = nullptr;
     for (const Command &c : Commands())
         if (c.name == name)

@@ -73,7 +73,6 @@ private:
     void registerEnableRules();
     void createPresentation();
     void commit();
-    void announceOwnChange(long hint);
     void removeCurrent();
     void followStore();
     void onFocusChanged(QWidget *old, QWidget *now);

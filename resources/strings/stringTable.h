@@ -12,7 +12,7 @@ std::string LoadStringAnsi(unsigned id);
 // String id with every "%1" replaced by arg (UTF-8).
 std::string FormatString1(unsigned id, std::string_view arg);
 
-// String numbers used by core code.
+// String numbers by name.
 namespace ids {
 inline constexpr unsigned AppName = 2;
 inline constexpr unsigned OpenFilter = 303;
@@ -21,21 +21,36 @@ inline constexpr unsigned DateFormat = 307;
 inline constexpr unsigned SaveAsFilter = 309;
 inline constexpr unsigned OutOfMemory = 314;
 inline constexpr unsigned DbaseExtension = 315;
+inline constexpr unsigned NoMemoryForFunction = 316;
 inline constexpr unsigned RecordStatus = 317;
 inline constexpr unsigned Version1Banner = 318;
 inline constexpr unsigned DuplicateFieldName = 319;
 inline constexpr unsigned NativeExtension = 320;
+inline constexpr unsigned MarkLabel = 323;
 inline constexpr unsigned AskDeleteField = 324;
 inline constexpr unsigned MergeExtension = 326;
+inline constexpr unsigned InsertFromTitle = 327;
 inline constexpr unsigned AskDeleteMarked = 330;
 inline constexpr unsigned SdfExtension = 331;
+inline constexpr unsigned SwitchToList = 333;
 inline constexpr unsigned InsertedCount = 335;
+inline constexpr unsigned SwitchToForm = 336;
+inline constexpr unsigned WindowTooSmall = 337;
 inline constexpr unsigned AskDeleteRecord = 339;
 inline constexpr unsigned DatabaseFull = 345;
+inline constexpr unsigned IdleMessage = 57345;
+inline constexpr unsigned HelpModeMessage = 57346;
+inline constexpr unsigned CapsIndicator = 59137;
+inline constexpr unsigned NumIndicator = 59138;
+inline constexpr unsigned OpenTitle = 61440;
+inline constexpr unsigned SaveAsTitle = 61441;
 inline constexpr unsigned Untitled = 61443;
 inline constexpr unsigned OpenFailed = 61697;
 inline constexpr unsigned SaveFailed = 61698;
 inline constexpr unsigned AskSaveChanges = 61699;
+inline constexpr unsigned ParseInt = 61712;
+inline constexpr unsigned ParseIntRange = 61714;
+inline constexpr unsigned ParseStringSize = 61716;
 inline constexpr unsigned UnexpectedFormat = 61728;
 inline constexpr unsigned FileNotFound = 61729;
 inline constexpr unsigned DiskFull = 61730;

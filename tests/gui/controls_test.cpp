@@ -8,9 +8,9 @@
 #include <QDialog>
 #include <QTabWidget>
 
-#include "app/CDigitEdit.h"
+#include "controls/CDigitEdit.h"
 #include "app/CHelpWindow.h"
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 #include "app/CStartDialog.h"
 #include "app/CTitleWindow.h"
 #include "framework/CWinApp.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "app/CAppFileDialog.h"
+#include "controls/CAppFileDialog.h"
 #include "framework/CWinApp.h"
 #include "resources/strings/stringTable.h"
 

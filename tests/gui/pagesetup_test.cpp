@@ -14,7 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "app/CAppFontDialog.h"
+#include "controls/CAppFontDialog.h"
 #include "dialogs/CPageLayoutDialog.h"
 #include "dialogs/CPrintFieldsDialog.h"
 #include "resources/controlIds/pageSetup.h"
