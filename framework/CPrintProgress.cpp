@@ -27,6 +27,8 @@ CPrintProgress::CPrintProgress(const QString &document, const QString &printer, 
     layout->addWidget(page_, 0, Qt::AlignHCenter);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);
     connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
+    // Wide enough for its caption and a long document name.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 }
 
 void CPrintProgress::SetPage(unsigned page, unsigned count)

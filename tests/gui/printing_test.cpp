@@ -6,7 +6,9 @@
 // opening on F8 with one or two pages from PreviewPages.
 #include "guiTestSupport.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -234,8 +236,15 @@ void PrintingTest::printDialogPrintsOnReturn()
     QVERIFY(open(5));
     app_->realDialog = true;
     bool shown = false;
-    WhenModal<QPrintDialog>([&shown](QPrintDialog *dlg) {
+    const QString pdf = pdf_;
+    WhenModal<QPrintDialog>([&shown, pdf](QPrintDialog *dlg) {
         shown = true;
+        // Never a printer of the machine: the dialog's own PDF entry (its last), into the test's file.
+        auto *printers = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dlg->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(printers && file);
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(pdf);
         QTest::keyClick(dlg, Qt::Key_Return);
     });
     QTest::keyClick(frame_, Qt::Key_P, Qt::ControlModifier);
