@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include "app/CMainFrame.h"
+#include "dialogs/CPageLayoutDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
@@ -44,11 +46,16 @@ public:
         if (realDialog)
             return CWinApp::DoPrintDialog(info);
         info.printSelection = chooseSelection;
+        if (fromPage > 0) {
+            info.printer->setPrintRange(QPrinter::PageRange);
+            info.printer->setFromTo(fromPage, toPage);
+        }
         return IDOK;
     }
     QList<bool> offered;
     bool chooseSelection = false;
     bool realDialog = false;
+    int fromPage = 0, toPage = 0;
 };
 
 QString Run(const QString &program, const QStringList &args)
@@ -96,6 +103,10 @@ private slots:
     void markedRecordsPrintWithTheirNumbers();
     void selectionIsOfferedOnlyWithMarks();
     void printDialogPrintsOnReturn();
+    void pageRangePrintsThosePagesOnly();
+    void previewPrintButtonPrints();
+    void pageSetupOkMarksTheDocumentChanged_data();
+    void pageSetupOkMarksTheDocumentChanged();
     void cancelledRunLeavesNoFile();
     void previewShowsPreviewPagesSideBySide_data();
     void previewShowsPreviewPagesSideBySide();
@@ -120,11 +131,14 @@ void PrintingTest::init()
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
-    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
-        view_ = new CTavirView(h);
-        AttachPrintCommands(*view_);
-        return view_;
-    }));
+    app_->AddDocTemplate(std::make_unique<CDocTemplate>(
+        3,
+        [this](CDocHost &h) {
+            view_ = new CTavirView(h);
+            AttachPrintCommands(*view_);
+            return view_;
+        },
+        [](CDocHost &h) { AttachPageSetupCommand(h); }));
     frame_->resize(900, 700);
     frame_->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame_));
@@ -257,16 +271,69 @@ void PrintingTest::cancelledRunLeavesNoFile()
 {
     QVERIFY(open(2000));
     bool cancelled = false;
-    QTimer::singleShot(0, [&cancelled] {
+    QString page;
+    QTimer::singleShot(0, [&cancelled, &page] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *p = qobject_cast<CPrintProgress *>(w); p && p->isVisible()) {
+                page = p->Item<QLabel>(CPrintProgress::IdPage)->text();
                 QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
                 cancelled = p->Cancelled();
             }
     });
     frame_->SendCommand(cmd::FilePrint);
     QVERIFY(cancelled);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Seite 1 von \\d+$")).match(page).hasMatch(), qPrintable(page));
     QVERIFY(!QFile::exists(pdf_));
+}
+
+void PrintingTest::pageRangePrintsThosePagesOnly()
+{
+    QVERIFY(open(150));
+    frame_->SendCommand(cmd::FilePrint);
+    const int pages = PdfPages(pdf_);
+    QVERIFY(pages >= 3);
+    const QStringList second = RecordsOn(PdfPageText(pdf_, 2));
+    const QStringList third = RecordsOn(PdfPageText(pdf_, 3));
+    app_->fromPage = 2;
+    app_->toPage = 3;
+    frame_->SendCommand(cmd::FilePrint);
+    QCOMPARE(PdfPages(pdf_), 2);
+    QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), second);
+    QCOMPARE(RecordsOn(PdfPageText(pdf_, 2)), third);
+    QVERIFY(PdfPageText(pdf_, 1).contains(QStringLiteral("Seite 2")));
+}
+
+void PrintingTest::previewPrintButtonPrints()
+{
+    QVERIFY(open(5));
+    WhenModal<CPreviewView>(
+        [](CPreviewView *preview) { QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdPrint), Qt::LeftButton); });
+    QTest::keyClick(frame_, Qt::Key_F8);
+    QCOMPARE(app_->offered.size(), 1);  // the print dialog came after the preview
+    QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3", "r4", "r5"}));
+}
+
+void PrintingTest::pageSetupOkMarksTheDocumentChanged_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Abbrechen") << false;
+}
+
+void PrintingTest::pageSetupOkMarksTheDocumentChanged()
+{
+    QFETCH(bool, ok);
+    CTavirView *view = open(1);
+    QVERIFY(view);
+    QVERIFY(!view->GetDocument()->IsModified());
+    bool shown = false;
+    WhenModal<QDialog>([&shown, ok](QDialog *dlg) {
+        shown = dlg->windowTitle() == QStringLiteral("Seiteneinrichtung");
+        QTest::keyClick(dlg, ok ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QTest::keyClick(frame_, Qt::Key_F7);
+    QVERIFY(shown);
+    QCOMPARE(view->GetDocument()->IsModified(), ok);
 }
 
 void PrintingTest::previewShowsPreviewPagesSideBySide_data()
