@@ -47,7 +47,7 @@ CPreviewView::CPreviewView(CView &view, CPrintInfo &info, int pagesSideBySide, Q
     : CDialog(DialogId, parent), view_(view), info_(info)
 {
     metrics_ = PrinterMetrics(*info.printer);
-    pages_ = pagesSideBySide == 2 && info.maxPage > 1 ? 2 : 1;
+    pages_ = wantedPages_ = pagesSideBySide == 2 && info.maxPage > 1 ? 2 : 1;
     setWindowTitle(QStringLiteral("Seitenansicht"));
     auto make = [this](const QString &text, int id) {
         auto *b = new QPushButton(text, this);
@@ -119,16 +119,15 @@ void CPreviewView::GoToPage(unsigned page)
 
 void CPreviewView::SetPagesShown(int pages)
 {
-    pages_ = pages == 2 && info_.maxPage > 1 ? 2 : 1;
+    pages_ = wantedPages_ = pages == 2 && info_.maxPage > 1 ? 2 : 1;
     updateControls();
 }
 
 void CPreviewView::SetZoom(int zoom)
 {
     zoom_ = std::clamp(zoom, 1, MaxZoom);
-    // Zoomed in, one page is shown.
-    if (zoom_ > 1)
-        pages_ = 1;
+    // Zoomed in, one page is shown; zoomed out again, as many as before.
+    pages_ = zoom_ > 1 ? 1 : wantedPages_;
     updateControls();
 }
 

@@ -62,6 +62,7 @@ private:
     DeviceMetrics metrics_;
     unsigned page_ = 1;
     int pages_ = 1;
+    int wantedPages_ = 1;  // pages side by side when not zoomed in
     int zoom_ = 1;
     int chosenPages_ = 0;
     bool printRequested_ = false;

@@ -70,8 +70,15 @@ QPen LinePen(unsigned lineStyle)
 CharWidths::CharWidths(const QFont &font, const QPaintDevice &device)
 {
     const QFontMetricsF fm(font, &device);
-    for (int b = 0; b < 256; ++b)
-        advance_[b] = fm.horizontalAdvance(FromAnsi(std::string(1, char(b))));
+    raw_ = QRawFont::fromFont(font);
+    underline_ = font.underline();
+    strikeOut_ = font.strikeOut();
+    for (int b = 0; b < 256; ++b) {
+        const QString c = FromAnsi(std::string(1, char(b)));
+        advance_[b] = fm.horizontalAdvance(c);
+        const QList<quint32> g = raw_.isValid() ? raw_.glyphIndexesForString(c) : QList<quint32>();
+        glyph_[b] = g.size() == 1 ? g[0] : 0;
+    }
     const QFontMetrics im(font, &device);
     metrics_.height = im.ascent() + im.descent();
     metrics_.externalLeading = std::max(0, im.leading());
@@ -86,6 +93,27 @@ int CharWidths::operator()(std::string_view text) const
     for (unsigned char c : text)
         sum += advance_[c];
     return int(std::ceil(sum));
+}
+
+bool CharWidths::Glyphs(std::string_view text, QGlyphRun &run) const
+{
+    indexes_.resize(qsizetype(text.size()));
+    positions_.resize(qsizetype(text.size()));
+    double x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (glyph_[c] == 0)
+            return false;
+        indexes_[qsizetype(i)] = glyph_[c];
+        positions_[qsizetype(i)] = QPointF(x, 0);
+        x += advance_[c];
+    }
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    run.setUnderline(underline_);
+    run.setStrikeOut(strikeOut_);
+    return true;
 }
 
 PainterCanvas::PainterCanvas(QPainter &painter, const QFont &font, const CharWidths &widths, const QPen &linePen)
@@ -122,16 +150,18 @@ void PainterCanvas::CellText(int x, int y, const PrintRect &clip, std::string_vi
 {
     if (text.empty() || clip.right <= clip.left)
         return;
-    const QString s = FromAnsi(std::string(text));
     const QPointF at(x, y + widths_.Ascent());
-    if (x + widths_(text) <= clip.right) {
-        painter_.drawText(at, s);
-        return;
+    const bool fits = x + widths_(text) <= clip.right;
+    if (!fits) {
+        painter_.save();
+        painter_.setClipRect(ToQRect(clip), Qt::IntersectClip);
     }
-    painter_.save();
-    painter_.setClipRect(ToQRect(clip), Qt::IntersectClip);
-    painter_.drawText(at, s);
-    painter_.restore();
+    if (widths_.Glyphs(text, run_))
+        painter_.drawGlyphRun(at, run_);
+    else
+        painter_.drawText(at, FromAnsi(std::string(text)));
+    if (!fits)
+        painter_.restore();
 }
 
 void PainterCanvas::NumberText(const PrintRect &rect, std::string_view text)

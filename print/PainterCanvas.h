@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QLine>
+#include <QRawFont>
 #include <QPen>
 #include <QVector>
 
@@ -28,7 +30,9 @@ QFont MakePrintFont(const LogFont &stored, const QPaintDevice &device);
 QPen LinePen(unsigned lineStyle);
 
 // Text widths in one font on one device, from the advance of each Windows-1252
-// character: the widths of the table's texts add up without kerning.
+// character: the widths of the table's texts add up without kerning. Also the
+// glyph of each character, so that a table's text is drawn without shaping it
+// again for every cell.
 class CharWidths {
 public:
     CharWidths() = default;
@@ -36,9 +40,18 @@ public:
     int operator()(std::string_view text) const;
     PrintFontMetrics Metrics() const { return metrics_; }
     double Ascent() const { return ascent_; }
+    // The glyphs of text side by side from x = 0 on the baseline; false when the
+    // font lacks one of them (the text is then drawn as text, with font fallback).
+    bool Glyphs(std::string_view text, QGlyphRun &run) const;
 
 private:
     std::array<double, 256> advance_{};
+    std::array<quint32, 256> glyph_{};
+    QRawFont raw_;
+    bool underline_ = false;
+    bool strikeOut_ = false;
+    mutable QList<quint32> indexes_;
+    mutable QList<QPointF> positions_;
     PrintFontMetrics metrics_;
     double ascent_ = 0;
 };
@@ -63,6 +76,7 @@ private:
     QPen oldPen_;
     QVector<QLine> lines_;
     QVector<QLine> margins_;
+    QGlyphRun run_;
 };
 
 }  // namespace tavir

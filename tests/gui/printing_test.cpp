@@ -357,11 +357,20 @@ void PrintingTest::previewShowsPreviewPagesSideBySide()
         shown = preview->PagesShown();
         QTest::keyClick(preview, Qt::Key_PageDown);
         last = preview->CurrentPage();
+        // Zoomed in one page shows; zoomed out again, as many as before.
+        QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdZoomIn), Qt::LeftButton);
+        QCOMPARE(preview->PagesShown(), 1);
+        QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdZoomOut), Qt::LeftButton);
+        QCOMPARE(preview->PagesShown(), shown);
+        QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdPages), Qt::LeftButton);
+        QCOMPARE(preview->PagesShown(), 3 - shown);
         QTest::keyClick(preview, Qt::Key_Escape);
     });
     QTest::keyClick(frame_, Qt::Key_F8);
     QCOMPARE(shown, pages);
     QCOMPARE(last, unsigned(1 + pages));
+    // The choice of one or two pages is what the next preview starts with.
+    QCOMPARE(app_->PreviewPages(), 3 - pages);
     QVERIFY(!QFile::exists(pdf_));
 }
 
