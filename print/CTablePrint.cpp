@@ -8,6 +8,7 @@
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CView.h"
+#include "framework/CWaitCursor.h"
 #include "framework/strings.h"
 #include "platform/clock.h"
 
@@ -56,8 +57,12 @@ void CTablePrint::OnBeginPrinting(QPainter &, CPrintInfo &info)
     pen_ = LinePen(settings.lineStyle);
     const bool selection = info.printSelection && !info.preview;
     layout_.Begin(doc.Database(), settings, PrinterMetrics(*info.printer), widths_.Metrics(), widths_, selection);
-    if (selection && settings.numberRecords)
+    if (selection && settings.numberRecords) {
+        // The question waits for the user: not under the wait cursor of the layout.
+        CWaitCursor::EndWaitCursor();
         layout_.numberConsecutively = AfxMessageBox(AskNumberConsecutively, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        CWaitCursor::BeginWaitCursor();
+    }
     info.minPage = 1;
     info.maxPage = unsigned(layout_.PageCount());
     values_ = ValuesOf(doc);

@@ -108,6 +108,7 @@ private slots:
     void pageSetupOkMarksTheDocumentChanged_data();
     void pageSetupOkMarksTheDocumentChanged();
     void cancelledRunLeavesNoFile();
+    void unwritableOutputIsReported();
     void previewShowsPreviewPagesSideBySide_data();
     void previewShowsPreviewPagesSideBySide();
 
@@ -284,6 +285,15 @@ void PrintingTest::cancelledRunLeavesNoFile()
     QVERIFY(cancelled);
     QVERIFY2(QRegularExpression(QStringLiteral("^Seite 1 von \\d+$")).match(page).hasMatch(), qPrintable(page));
     QVERIFY(!QFile::exists(pdf_));
+}
+
+void PrintingTest::unwritableOutputIsReported()
+{
+    QVERIFY(open(3));
+    app_->Printer()->setOutputFileName(config_->Path(QStringLiteral("missing/folder/out.pdf")));
+    frame_->SendCommand(cmd::FilePrint);
+    QCOMPARE(messages_->Texts(), QStringList({QStringLiteral("Der Druckvorgang konnte nicht gestartet werden.")}));
+    QCOMPARE(messages_->messages[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
 }
 
 void PrintingTest::pageRangePrintsThosePagesOnly()
