@@ -85,6 +85,7 @@ CMainFrame::CMainFrame()
     OnUpdateCommand(cmd::Settings, [this](CCmdUI &ui) { ui.Enable(bool(runSettingsDialog)); });
     OnCommand(cmd::CdPlayer, [this] {
         if (cdPlayer) {
+            cdPlayer->raise();
             cdPlayer->activateWindow();
             cdPlayer->setFocus(Qt::OtherFocusReason);
         } else if (createCdPlayer) {

@@ -28,6 +28,9 @@
 #include "framework/strings.h"
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
+#include "media/CCdPlayerDialog.h"
+#include "media/QtMciOutputs.h"
+#include "platform/mci.h"
 #include "platform/profile.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
@@ -50,6 +53,7 @@ void SetUpDocument(CDocHost &host)
     host.OnCommand(cmd::DefineFields, [&host] {
         CTavirDoc &doc = host.Document();
         doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+        doc.BeginFieldsChange();
         CFieldsDialog dlg(doc.Database(), AfxGetMainWnd());
         dlg.DoModal();
         doc.FieldsChanged();
@@ -85,6 +89,11 @@ CTavirApp::~CTavirApp()
 {
     delete helpWindow_.data();
     delete titleWindow.data();
+}
+
+void CTavirApp::SetMultimediaRoutine(std::unique_ptr<Mci> mci)
+{
+    mci_ = std::move(mci);
 }
 
 CTitleWindow *CTavirApp::TitleWindow() const
@@ -128,13 +137,23 @@ bool CTavirApp::InitInstance()
         return false;
     }
     SetMainWnd(frame);
+    if (!mci_)
+        mci_ = CreateProgramMci();
+    frame->createCdPlayer = [this](QWidget *parent) -> QWidget * {
+        auto *panel = new CCdPlayerDialog(*mci_, SteadyMciClock(), parent);
+        if (!panel->Create()) {
+            delete panel;
+            return nullptr;
+        }
+        return panel;
+    };
     frame->ShowAtStart(startupShowCommand);
     frame->update();
 
     registerFileType();
 
     if (showTitle != 0 && !frame->isMinimized() && commandLine_.isEmpty()) {
-        titleWindow = new CTitleWindow(frame);
+        titleWindow = new CTitleWindow(frame, *mci_);
         if (titleWindow->Create()) {
             titleWindow->show();
             titleWindow->update();

@@ -21,6 +21,7 @@ class CMainFrame;
 class CTitleWindow;
 class CView;
 class CHelpWindow;
+class Mci;
 
 class CTavirApp : public CWinApp, public ViewSettingsProvider {
     Q_OBJECT
@@ -50,6 +51,11 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
+    // The multimedia command routine of the title sound and the CD panel. Set
+    // before InitInstance to replace the program's own (real devices).
+    void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
+    Mci *MultimediaRoutine() const { return mci_.get(); }
+
     // The About box; the command stays disabled while unset.
     std::function<void()> runAboutBox;
 
@@ -81,6 +87,7 @@ private:
     void registerFileType();
 
     QString commandLine_;
+    std::unique_ptr<Mci> mci_;
     QPointer<CHelpWindow> helpWindow_;
 };
 

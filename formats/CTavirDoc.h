@@ -13,6 +13,8 @@
 
 #include "formats/CDocument.h"
 #include "formats/PrintSettings.h"
+#include "formats/editHistory.h"
+#include "formats/editSteps.h"
 #include "formats/settings.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
@@ -91,7 +93,8 @@ public:
     // Removes the record at pos; place gets the record that becomes current (the
     // next, else the previous, else none). HINT_RECORDS_ADDED_REMOVED to all but
     // sender. Returns that position.
-    RecordPosition DeleteRecord(DocumentObserver *sender, RecordPosition pos, const PlaceCurrent &place = {});
+    RecordPosition DeleteRecord(DocumentObserver *sender, RecordPosition pos, const PlaceCurrent &place = {},
+                                EditKind kind = EditKind::DeleteRecord);
     // Removes every marked record. HINT_RECORDS_REPLACED to all. changed: the
     // count removed.
     EditResult DeleteMarkedRecords();
@@ -134,6 +137,20 @@ public:
     // every case. changed: the records sorted.
     EditResult Sort();
 
+    // Undo and redo. Every edit operation above leaves a step in History();
+    // opening, a new document and a replaced database clear it, and a save marks
+    // the state saved. Undo and Redo announce the change to every view and set
+    // the modified flag to whether the state then differs from the saved one.
+    EditHistory &History() { return history_; }
+    const EditHistory &History() const { return history_; }
+    void Undo();
+    void Redo();
+    // The window's visit to a field ended: the next value typed is a new step.
+    void EndTyping() { history_.CloseTyping(); }
+    // Call before the field definitions are changed in place (the fields dialog);
+    // FieldsChanged then leaves one step for the whole change.
+    void BeginFieldsChange();
+
     // The name the Save As dialog proposes.
     std::string ProposedSaveName() const;
     // The last failure's message (UTF-8), empty after a success.
@@ -158,8 +175,14 @@ private:
     bool readByType(int fd, PathType type, const std::string &path);
     bool writeByType(int fd, PathType type, int nativeFormat, int *err);
 
+    void remember(std::unique_ptr<EditStep> step);
+    void recordMarksOf(EditKind kind, bool marked);
+    void forgetHistory() { history_.Clear(IsModified()); }
+
     std::unique_ptr<PersonList> database;
     std::string lastError_;
+    EditHistory history_;
+    std::optional<FieldsState> fieldsBefore_;
     // The wait cursor while it is shown; messages reported meanwhile wait for its end.
     struct WaitScope {
         explicit WaitScope(CTavirDoc &d);

@@ -59,7 +59,8 @@ Args parse(const Command &cmd, int argc, char **argv)
             args.positional.push_back(a);
         }
     }
-    if (static_cast<int>(args.positional.size()) != cmd.positionals)
+    const int given = static_cast<int>(args.positional.size());
+    if (cmd.positionals == AtLeastOne ? given == 0 : given != cmd.positionals)
         throw UsageError("wrong number of arguments");
     args.number("--field-delimiter", 44, 0, 255);
     args.number("--data-delimiter", 34, 0, 255);

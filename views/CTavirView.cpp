@@ -200,8 +200,6 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
     OnUpdateCommand(cmd::UnmarkAll,
                     [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -269,17 +267,20 @@ void CTavirView::insertRecord()
     });
 }
 
-void CTavirView::removeCurrent()
+void CTavirView::removeCurrent(EditKind kind)
 {
     const bool wasLast = cursor_.currentPosition == store().GetTailPosition();
-    GetDocument()->DeleteRecord(this, cursor_.currentPosition, [this, wasLast](RecordPosition next) {
-        cursor_.currentPosition = next;
-        if (!next)
-            cursor_.currentRecord = 0;
-        else if (wasLast)
-            cursor_.currentRecord -= 1;
-        OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
-    });
+    GetDocument()->DeleteRecord(
+        this, cursor_.currentPosition,
+        [this, wasLast](RecordPosition next) {
+            cursor_.currentPosition = next;
+            if (!next)
+                cursor_.currentRecord = 0;
+            else if (wasLast)
+                cursor_.currentRecord -= 1;
+            OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
+        },
+        kind);
 }
 
 void CTavirView::deleteRecord()
@@ -306,7 +307,7 @@ void CTavirView::cut()
     if (!cursor_.currentPosition)
         return;
     copy();
-    removeCurrent();
+    removeCurrent(EditKind::Cut);
 }
 
 void CTavirView::paste()
@@ -541,6 +542,10 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    // Typing into another box or window ends the visit to a field: the next value
+    // typed is a step of its own in the undo history.
+    if (CTavirDoc *doc = GetDocument())
+        doc->EndTyping();
     if (now && isAncestorOf(now)) {
         innerFocus_ = now;
         return;

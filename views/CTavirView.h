@@ -73,7 +73,7 @@ private:
     void registerEnableRules();
     void createPresentation();
     void commit();
-    void removeCurrent();
+    void removeCurrent(EditKind kind = EditKind::DeleteRecord);
     void followStore();
     void onFocusChanged(QWidget *old, QWidget *now);
     bool restoreFocus();

@@ -15,6 +15,7 @@ std::string FormatString1(unsigned id, std::string_view arg);
 // String numbers by name.
 namespace ids {
 inline constexpr unsigned AppName = 2;
+inline constexpr unsigned Dialled = 6;
 inline constexpr unsigned OpenFilter = 303;
 inline constexpr unsigned ReadError = 304;
 inline constexpr unsigned DateFormat = 307;
@@ -58,6 +59,9 @@ inline constexpr unsigned OpenAccessDenied = 61731;
 inline constexpr unsigned SaveAccessDenied = 61732;
 inline constexpr unsigned OpenIoError = 61733;
 inline constexpr unsigned SaveIoError = 61734;
+// The status-line prompts of undo and redo with the step's name (%1).
+inline constexpr unsigned UndoStepPrompt = 62001;
+inline constexpr unsigned RedoStepPrompt = 62002;
 }  // namespace ids
 
 }  // namespace tavir
