@@ -320,8 +320,10 @@ void CPageLayoutDialog::onFont()
     if (dlg.DoModal() == IDOK) {
         const QFont chosen = dlg.selectedFont();
         LOGFONT lf = dlg.GetLogFont();
-        doc_.printSettings.printFont = ToStoredFont(lf);
-        settings.printFont = doc_.printSettings.printFont;
+        PrintSettings withFont = doc_.printSettings;
+        withFont.printFont = ToStoredFont(lf);
+        doc_.SetPrintSettings(withFont);
+        settings.printFont = withFont.printFont;
         const QString face = FromAnsi(lf.lfFaceName);
         fontLabel_->setText(face.isEmpty() ? LoadQString(NoneChosen)
                                            : face + QStringLiteral(", ") +
@@ -339,7 +341,7 @@ void CPageLayoutDialog::OnOK()
     settings.marginLeft = int16_t(margins.left);
     settings.marginBottom = int16_t(margins.bottom);
     settings.marginRight = int16_t(margins.right);
-    doc_.printSettings = settings;
+    doc_.SetPrintSettings(settings);
     if (GetProfileInt("Settings", "CheckMargins", 1) != 0 && !FitMarginsToPrinter(margins, printer_)) {
         UpdateData(false);
         AfxMessageBox(MarginsAdjusted, MB_OK);
@@ -352,12 +354,11 @@ void AttachPageSetupCommand(CDocHost &host)
 {
     host.OnCommand(cmd::PageSetup, [&host] {
         CTavirDoc &doc = host.Document();
-        const PrintSettings before = doc.printSettings;
         CWinApp *app = AfxGetApp();
+        // A font chosen and the values stored by an OK that was refused stay in the
+        // document (and mark it changed) even when the dialog ends with Abbrechen.
         CPageLayoutDialog dlg(doc, app ? app->DefaultPrinter() : nullptr, AfxGetMainWnd());
-        // The font chosen and the values stored by an OK that was refused stay in
-        // the document even when the dialog ends with Abbrechen: they are changes too.
-        if (dlg.DoModal() == IDOK || !(doc.printSettings == before))
+        if (dlg.DoModal() == IDOK)
             doc.SetModifiedFlag();
     });
 }

@@ -255,6 +255,7 @@ private slots:
         QCOMPARE(dlg.Text(id::FontLabel), face + QStringLiteral(", 14"));
         QTest::mouseClick(dlg.GetDlgItem(id::Cancel), Qt::LeftButton);
         QCOMPARE(FromAnsi(doc.printSettings.printFont.faceName()), face);
+        QVERIFY(doc.IsModified());
     }
 
 private:
