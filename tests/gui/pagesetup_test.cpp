@@ -258,6 +258,24 @@ private slots:
         QVERIFY(doc.IsModified());
     }
 
+    void helpShowsTheDialogsTopics()
+    {
+        HelpRecording<CWinApp> app;
+        CTavirDoc doc;
+        Fill(doc, 2);
+        TestPageLayoutDialog dlg(doc, nullptr);
+        dlg.Init();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        WhenModal<CPrintFieldsDialog>([](CPrintFieldsDialog *fields) {
+            QTest::mouseClick(fields->GetDlgItem(ctl::printFields::Help), Qt::LeftButton);
+            QTest::keyClick(fields, Qt::Key_Escape);
+        });
+        QTest::mouseClick(dlg.GetDlgItem(id::FieldsButton), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItem(id::Help), Qt::LeftButton);
+        QCOMPARE(app.contexts,
+                 QList<unsigned long>({HelpResourceBase + 128, HelpResourceBase + 605, HelpResourceBase + 128}));
+    }
+
 private:
     std::unique_ptr<FreshConfig> config_;
 };

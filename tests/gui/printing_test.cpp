@@ -38,11 +38,13 @@ namespace {
 const QString AskConsecutive = QStringLiteral("Sollen die Datensätze fortlaufend numeriert werden?");
 
 // The print dialog answered by the test (unless realDialog).
-class PrintApp : public CWinApp {
+class PrintApp : public HelpRecording<CWinApp> {
 public:
     int DoPrintDialog(CPrintInfo &info) override
     {
         offered << info.selectionOffered;
+        if (cancelDialog)
+            return IDCANCEL;
         if (realDialog)
             return CWinApp::DoPrintDialog(info);
         info.printSelection = chooseSelection;
@@ -55,6 +57,7 @@ public:
     QList<bool> offered;
     bool chooseSelection = false;
     bool realDialog = false;
+    bool cancelDialog = false;
     int fromPage = 0, toPage = 0;
 };
 
@@ -108,6 +111,7 @@ private slots:
     void pageSetupOkMarksTheDocumentChanged_data();
     void pageSetupOkMarksTheDocumentChanged();
     void cancelledRunLeavesNoFile();
+    void cancelledDialogPrintsNothing();
     void unwritableOutputIsReported();
     void previewShowsPreviewPagesSideBySide_data();
     void previewShowsPreviewPagesSideBySide();
@@ -287,6 +291,16 @@ void PrintingTest::cancelledRunLeavesNoFile()
     QVERIFY(!QFile::exists(pdf_));
 }
 
+void PrintingTest::cancelledDialogPrintsNothing()
+{
+    QVERIFY(open(3));
+    app_->cancelDialog = true;
+    frame_->SendCommand(cmd::FilePrint);
+    QCOMPARE(app_->offered.size(), 1);
+    QVERIFY(!QFile::exists(pdf_));
+    QVERIFY(messages_->messages.isEmpty());
+}
+
 void PrintingTest::unwritableOutputIsReported()
 {
     QVERIFY(open(3));
@@ -374,6 +388,7 @@ void PrintingTest::previewShowsPreviewPagesSideBySide()
         QCOMPARE(preview->PagesShown(), shown);
         QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdPages), Qt::LeftButton);
         QCOMPARE(preview->PagesShown(), 3 - shown);
+        QTest::keyClick(preview, Qt::Key_F1);
         QTest::keyClick(preview, Qt::Key_Escape);
     });
     QTest::keyClick(frame_, Qt::Key_F8);
@@ -381,6 +396,7 @@ void PrintingTest::previewShowsPreviewPagesSideBySide()
     QCOMPARE(last, unsigned(1 + pages));
     // The choice of one or two pages is what the next preview starts with.
     QCOMPARE(app_->PreviewPages(), 3 - pages);
+    QCOMPARE(app_->contexts, QList<unsigned long>({HelpResourceBase + CPreviewView::DialogId}));
     QVERIFY(!QFile::exists(pdf_));
 }
 
