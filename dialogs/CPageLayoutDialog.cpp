@@ -265,7 +265,9 @@ QString CPageLayoutDialog::fontText() const
 void CPageLayoutDialog::DoDataExchange(CDataExchange &dx)
 {
     if (dx.SaveAndValidate()) {
-        settings.lineStyle = uint16_t(std::max(0, lineStyle_->currentIndex()));
+        // A style the list does not know (from a damaged file) stays until one is chosen.
+        if (lineStyle_->currentIndex() >= 0)
+            settings.lineStyle = uint16_t(lineStyle_->currentIndex());
     } else {
         lineStyle_->setCurrentIndex(settings.lineStyle < std::size(LineStyles) ? int(settings.lineStyle) : -1);
     }
@@ -294,7 +296,8 @@ void CPageLayoutDialog::DoDataExchange(CDataExchange &dx)
         settings.footerText = ToAnsi(footer);
     }
     if (dx.SaveAndValidate()) {
-        settings.alignment = uint16_t(std::max(0, alignment_->checkedId()));
+        if (alignment_->checkedId() >= 0)
+            settings.alignment = uint16_t(alignment_->checkedId());
     } else if (QAbstractButton *b = alignment_->button(settings.alignment)) {
         b->setChecked(true);
     }
@@ -325,9 +328,12 @@ void CPageLayoutDialog::onFont()
         doc_.SetPrintSettings(withFont);
         settings.printFont = withFont.printFont;
         const QString face = FromAnsi(lf.lfFaceName);
-        fontLabel_->setText(face.isEmpty() ? LoadQString(NoneChosen)
-                                           : face + QStringLiteral(", ") +
-                                                 QString::number(int(chosen.pointSizeF() * 10 + 0.5) / 10));
+        // The size in tenths of a point, whole points shown.
+        const double points =
+            chosen.pointSizeF() > 0 ? chosen.pointSizeF() : QFontInfo(chosen).pixelSize() * 72.0 / ScreenDpiY();
+        fontLabel_->setText(face.isEmpty()
+                                ? LoadQString(NoneChosen)
+                                : face + QStringLiteral(", ") + QString::number(int(points * 10 + 0.5) / 10));
     }
     UpdateData(false);
 }

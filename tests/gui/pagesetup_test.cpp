@@ -258,6 +258,20 @@ private slots:
         QVERIFY(doc.IsModified());
     }
 
+    void unknownStyleAndAlignmentFromAFileStayUntilChosen()
+    {
+        CTavirDoc doc;
+        doc.printSettings.lineStyle = 7;
+        doc.printSettings.alignment = 5;
+        TestPageLayoutDialog dlg(doc, nullptr);
+        dlg.Init();
+        QCOMPARE(dlg.Item<QComboBox>(id::LineStyle)->currentIndex(), -1);
+        dlg.ClickOk();
+        QCOMPARE(dlg.result(), int(IDOK));
+        QCOMPARE(doc.printSettings.lineStyle, 7);
+        QCOMPARE(doc.printSettings.alignment, 5);
+    }
+
     void helpShowsTheDialogsTopics()
     {
         HelpRecording<CWinApp> app;
