@@ -286,7 +286,7 @@ void CTavirApp::onFileOpen()
 {
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(1, LoadQString(ids::NativeExtension), QString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                       LoadQString(ids::OpenFilter), frame);
+                       FileFilterWithUtf8Text(ids::OpenFilter), frame);
     dlg.setWindowTitle(LoadQString(ids::OpenTitle));
     if (frame)
         dlg.SetFilterIndex(frame->openFilterIndex);
@@ -301,7 +301,7 @@ std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int 
 {
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(0, LoadQString(ids::NativeExtension), proposal, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                       LoadQString(ids::SaveAsFilter), frame);
+                       FileFilterWithUtf8Text(ids::SaveAsFilter), frame);
     dlg.setWindowTitle(LoadQString(ids::SaveAsTitle));
     if (frame)
         dlg.SetFilterIndex(frame->saveAsFilterIndex);

@@ -15,6 +15,7 @@
 #include "formats/PrintSettings.h"
 #include "formats/editHistory.h"
 #include "formats/editSteps.h"
+#include "formats/textEncoding.h"
 #include "formats/settings.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
@@ -25,10 +26,15 @@
 
 namespace tavir {
 
+class ByteWriter;
+
 enum class PathType { Native, Dbase, Sdf, MergeData };
 
-// The last three characters of path, without regard to case.
+// The last three characters of path, without regard to case ("csv" is
+// delimited text like "sdf").
 PathType TypeOfPath(const std::string &path);
+// Whether path names a ".csv" file (delimited text written as UTF-8).
+bool IsCsvPath(const std::string &path);
 
 inline constexpr int FormatCurrent = 1;
 // What an edit operation of the document did.
@@ -165,6 +171,15 @@ public:
     OemCodePage GetOemCodePage() const;
     // The delimiters for reading SDF files: the ones set here, else the settings.
     void SetSdfDelimiters(SdfDelimiters d) { sdfOverride_ = d; }
+    // Reading and writing delimited text in this encoding whatever the file's
+    // content or name (without it: read as IsUtf8Text says, write ".csv" as UTF-8
+    // and ".sdf" in the encoding the document was read in).
+    void SetTextEncoding(TextEncoding e) { encodingOverride_ = e; }
+    // How the delimited text this document came from was read (Oem otherwise).
+    TextEncoding textEncoding = TextEncoding::Oem;
+    // After an open of UTF-8 text: how many characters became '?' because
+    // Windows-1252 cannot hold them (the user has been told when there were any).
+    size_t ReplacedCharacters() const { return replacedCharacters_; }
 
     PrintSettings printSettings;
     std::array<SortKey, SortKeyCount> sortKeys{};
@@ -197,6 +212,11 @@ private:
     MessageIcon pendingIcon_ = MessageIcon::Exclamation;
     std::optional<OemCodePage> oemOverride_;
     std::optional<SdfDelimiters> sdfOverride_;
+    std::optional<TextEncoding> encodingOverride_;
+    size_t replacedCharacters_ = 0;
+    std::string savePath_;  // the path being saved, for the encoding of delimited text
+    bool readDelimitedText(int fd);
+    bool writeDelimitedText(ByteWriter &out);
 };
 
 }  // namespace tavir

@@ -10,7 +10,7 @@ using namespace tavir::tool;
 
 namespace {
 
-const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem"};
+const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem", "--encoding"};
 
 void printUsage(std::ostream &os)
 {
@@ -19,7 +19,7 @@ void printUsage(std::ostream &os)
         os << "  tavir-tool " << c.usage << "\n";
     os << "  tavir-tool --help | -h | help\n";
     os << "  tavir-tool --version\n";
-    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850  --encoding oem|utf-8\n";
 }
 
 // --help, -h, help and --version as the only argument answer on stdout.
@@ -67,6 +67,8 @@ Args parse(const Command &cmd, int argc, char **argv)
     long oem = args.number("--oem", 850, 0, 99999);
     if (oem != 850 && oem != 437)
         throw UsageError("--oem takes 437 or 850");
+    if (args.has("--encoding") && args.value("--encoding") != "oem" && args.value("--encoding") != "utf-8")
+        throw UsageError("--encoding takes oem or utf-8");
     return args;
 }
 

@@ -36,7 +36,7 @@ ViewFrameServices *mainFrame()
 std::optional<QString> realInsertDialog(int &filterIndex)
 {
     CAppFileDialog dlg(-2, LoadQString(ids::NativeExtension), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       LoadQString(ids::OpenFilter), AfxGetMainWnd());
+                       FileFilterWithUtf8Text(ids::OpenFilter), AfxGetMainWnd());
     dlg.setWindowTitle(LoadQString(ids::InsertFromTitle));
     dlg.SetFilterIndex(static_cast<unsigned>(filterIndex));
     if (dlg.DoModal() != IDOK)

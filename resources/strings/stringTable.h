@@ -62,6 +62,10 @@ inline constexpr unsigned SaveIoError = 61734;
 // The status-line prompts of undo and redo with the step's name (%1).
 inline constexpr unsigned UndoStepPrompt = 62001;
 inline constexpr unsigned RedoStepPrompt = 62002;
+// After opening UTF-8 text: how many characters Windows-1252 cannot hold (%1).
+inline constexpr unsigned CharactersReplaced = 62003;
+// The file type of UTF-8 delimited text, added at the end of the file dialogs' filters.
+inline constexpr unsigned Utf8TextFileType = 62004;
 }  // namespace ids
 
 }  // namespace tavir
