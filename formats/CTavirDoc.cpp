@@ -534,6 +534,16 @@ void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
     announce(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
+void CTavirDoc::SetPrintSettings(const PrintSettings &settings)
+{
+    if (settings == printSettings)
+        return;
+    history_.CloseTyping();
+    remember(MakePrintSettingsStep(printSettings, settings));
+    printSettings = settings;
+    SetModifiedFlag();
+}
+
 void CTavirDoc::BeginFieldsChange()
 {
     history_.CloseTyping();
