@@ -28,6 +28,9 @@ function(tavir_gui_layer name dir)
 endfunction()
 
 tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# Finished print jobs go to the print service (CUPS) in one piece.
+find_package(Cups REQUIRED)
+target_link_libraries(tavir_framework PRIVATE Cups::Cups)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)
@@ -112,6 +115,11 @@ endforeach()
 # would, which only the platform layer offers.
 if(TARGET gui_accessibility_test)
   target_link_libraries(gui_accessibility_test PRIVATE Qt6::GuiPrivate)
+endif()
+
+# The help test reads the dialog ids from the sources.
+if(TARGET gui_helpcontent_test)
+  target_compile_definitions(gui_helpcontent_test PRIVATE TAVIR_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 endif()
 
 # The command-line test runs the program itself.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <new>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,11 +101,16 @@ PathType TypeOfPath(const std::string &path)
     const char *ext = path.c_str() + path.size() - 3;
     if (strcasecmp(ext, "dbf") == 0)
         return PathType::Dbase;
-    if (strcasecmp(ext, "sdf") == 0)
+    if (strcasecmp(ext, "sdf") == 0 || strcasecmp(ext, "csv") == 0)
         return PathType::Sdf;
     if (strcasecmp(ext, "txt") == 0)
         return PathType::MergeData;
     return PathType::Native;
+}
+
+bool IsCsvPath(const std::string &path)
+{
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".csv") == 0;
 }
 
 CTavirDoc::CTavirDoc() : database(std::make_unique<PersonList>()) {}
@@ -191,7 +197,9 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
 
 OemCodePage CTavirDoc::GetOemCodePage() const
 {
-    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+    if (oemOverride_)
+        return *oemOverride_;
+    return settingsFile_ ? settingsFile_->OemPage() : OemCodePageSetting();
 }
 
 bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
@@ -204,9 +212,11 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
         break;
     }
     case PathType::Sdf: {
-        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        const SdfDelimiters d = sdfOverride_    ? *sdfOverride_
+                                : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
+                                                : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = ReadSdf(fd, *database, GetOemCodePage());
+        ok = readDelimitedText(fd);
         break;
     }
     case PathType::Native:
@@ -246,6 +256,60 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
         return false;
     SetModifiedFlag(false);
     SetPathName(path);
+    if (replacedCharacters_ > 0 && Ui())
+        Ui()->ShowMessage(ids::CharactersReplaced,
+                          FormatString1(ids::CharactersReplaced, std::to_string(replacedCharacters_)),
+                          MessageIcon::Information);
+    return true;
+}
+
+// Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
+// converted to Windows-1252 first and then read without an OEM code page.
+bool CTavirDoc::readDelimitedText(int fd)
+{
+    constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
+    std::string bytes;
+    int err = 0;
+    if (!ReadAllFrom(fd, bytes, kLargest, &err))
+        return false;
+    const TextEncoding enc = encodingOverride_   ? *encodingOverride_
+                             : IsUtf8Text(bytes) ? TextEncoding::Utf8
+                                                 : TextEncoding::Oem;
+    replacedCharacters_ = 0;
+    if (enc == TextEncoding::Utf8)
+        bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
+    FdGuard text{MemoryFileOf(bytes)};
+    if (text.fd < 0)
+        return false;
+    std::string().swap(bytes);
+    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
+        return false;
+    textEncoding = enc;
+    return true;
+}
+
+bool CTavirDoc::writeDelimitedText(ByteWriter &out)
+{
+    const TextEncoding enc = encodingOverride_      ? *encodingOverride_
+                             : IsCsvPath(savePath_) ? TextEncoding::Utf8
+                                                    : textEncoding;
+    if (enc == TextEncoding::Oem)
+        return WriteSdf(out, *database, GetOemCodePage());
+    // The layout is written in Windows-1252 to memory, then converted as a whole.
+    FdGuard mem{::memfd_create("tavir-text", MFD_CLOEXEC)};
+    if (mem.fd < 0)
+        return false;
+    {
+        ByteWriter ansi(mem.fd);
+        if (!WriteSdf(ansi, *database, OemCodePage::Ansi) || !ansi.flush())
+            return false;
+    }
+    std::string text;
+    int err = 0;
+    if (::lseek(mem.fd, 0, SEEK_SET) != 0 || !ReadAllFrom(mem.fd, text, size_t(1) << 30, &err))
+        return false;
+    const std::string utf8 = AnsiToUtf8(text);
+    out.write(utf8.data(), utf8.size());
     return true;
 }
 
@@ -255,7 +319,7 @@ bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
     bool ok = false;
     switch (type) {
     case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
-    case PathType::Sdf: ok = WriteSdf(out, *database, GetOemCodePage()); break;
+    case PathType::Sdf: ok = writeDelimitedText(out); break;
     case PathType::MergeData: ok = WriteMergeData(out, *database); break;
     case PathType::Native:
         fileFormat = nativeFormat;
@@ -273,6 +337,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
     lastError_.clear();
     const int nativeFormat = filterIndex != 0 ? filterIndex : fileFormat;
     const PathType type = TypeOfPath(path);
+    savePath_ = path;
     AtomicFile file;
     int err = 0;
     if (!file.Create(path, &err)) {
@@ -467,6 +532,16 @@ void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
     if (old != database->GetColumnWidth(fieldIndex))
         remember(MakeWidthStep(fieldIndex, old, database->GetColumnWidth(fieldIndex)));
     announce(nullptr, 0, HINT_SIZES_CHANGED);
+}
+
+void CTavirDoc::SetPrintSettings(const PrintSettings &settings)
+{
+    if (settings == printSettings)
+        return;
+    history_.CloseTyping();
+    remember(MakePrintSettingsStep(printSettings, settings));
+    printSettings = settings;
+    SetModifiedFlag();
 }
 
 void CTavirDoc::BeginFieldsChange()
