@@ -1,5 +1,6 @@
 #include "app/viewFeatures.h"
 
+#include "dialogs/searchCommands.h"
 #include "views/CTavirView.h"
 
 namespace tavir {
@@ -7,7 +8,7 @@ namespace tavir {
 void AttachViewFeatures(CTavirView &view)
 {
     // One line per feature folder: each attaches its own commands.
-    (void)view;
+    AttachSearchCommands(view);
 }
 
 }  // namespace tavir

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "store/PersonList.h"
 #include "store/SortKey.h"
+#include "store/search.h"
 
 namespace tavir {
 
@@ -54,6 +55,25 @@ public:
     bool SaveModified();
     // Deletes all records; fields, print settings and sort keys stay.
     void DeleteContents();
+
+    // Edit operations of the search, replace and sort commands. Each changes the
+    // database, sets the modified flag and announces its update hint to every view
+    // once (as the comment says, or not when nothing changed).
+    // Marks every hit; with newly marked records: modified, HINT_REFRESH. Returns
+    // how many were newly marked.
+    unsigned MarkMatches(const SearchSpec &spec, int combination);
+    // Copies every hit of source into this document's (empty) database; modified
+    // and HINT_REINITIALIZE whatever was copied. Returns the number copied.
+    unsigned CopyMatches(const SearchSpec &spec, int combination, const PersonList &source);
+    // Replaces in every matching record; with one at least: modified, HINT_REFRESH.
+    // Returns the number of matching records.
+    unsigned ReplaceAll(const SearchCriterion &criterion);
+    // Replaces in the record at pos; modified and HINT_REFRESH. Returns whether
+    // the value changed.
+    bool ReplaceInRecord(RecordPosition pos, const SearchCriterion &criterion);
+    // Sorts by sortKeys (records only when there are any); modified and
+    // HINT_RECORDS_REPLACED. False when the sort's memory could not be obtained.
+    bool SortRecords();
 
     // The name the Save As dialog proposes.
     std::string ProposedSaveName() const;
