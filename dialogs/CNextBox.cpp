@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/dialogFonts.h"
 #include "resources/controlIds/searchDialogs.h"
@@ -51,7 +52,17 @@ void CNextBox::Open()
     show();
     if (mainWindow_)
         move(x(), mainWindow_->frameGeometry().top());
+    findNext_->setFocus(Qt::OtherFocusReason);
     activateWindow();
+    // The dialog that opened the box has just gone, and the window below it is
+    // given the keyboard back from the event loop: the box takes it after that.
+    QTimer::singleShot(0, this, [this] { takeFocus(); });
+}
+
+void CNextBox::takeFocus()
+{
+    activateWindow();
+    raise();
     findNext_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -65,9 +76,7 @@ void CNextBox::runStep(const Step &step)
         OnCancel();
         return;
     }
-    activateWindow();
-    raise();
-    findNext_->setFocus(Qt::OtherFocusReason);
+    takeFocus();
 }
 
 // Return in the box presses the button that has the focus (the default button

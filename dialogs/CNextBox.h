@@ -32,6 +32,7 @@ protected:
 
 private:
     void runStep(const Step &step);
+    void takeFocus();
 
     QWidget *mainWindow_;
     QPushButton *findNext_ = nullptr;

@@ -1,19 +1,27 @@
 #include "dialogs/typingLimit.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace tavir {
 namespace {
 
-class TypingLimit : public QValidator {
+// Drops a typed character that would make the text longer than the limit. A
+// text that is longer already (put there by the program) can still be shortened.
+class TypingLimit : public QObject {
 public:
-    TypingLimit(QLineEdit *edit, int maxChars) : QValidator(edit), edit_(edit), max_(maxChars) {}
-    State validate(QString &input, int &) const override
+    TypingLimit(QLineEdit *edit, int maxChars) : QObject(edit), edit_(edit), max_(maxChars) {}
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        // The edit still holds the text before the change: a change that makes
-        // the text longer than the limit is refused, shortening never is.
-        return input.size() > max_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const qsizetype after = edit_->text().size() - edit_->selectedText().size() + typed.size();
+        return after > max_ && after > edit_->text().size();
     }
 
 private:
@@ -25,7 +33,11 @@ private:
 
 void LimitTyping(QLineEdit *edit, int maxChars)
 {
-    edit->setValidator(new TypingLimit(edit, maxChars));
+    auto *limit = new TypingLimit(edit, maxChars);
+    edit->installEventFilter(limit);
+    // The combo box that owns an edit has the focus and hands it the keys.
+    if (auto *box = qobject_cast<QComboBox *>(edit->parentWidget()))
+        box->installEventFilter(limit);
 }
 
 }  // namespace tavir
