@@ -1,6 +1,6 @@
 #include "dialogs/CSortDialog.h"
 
-#include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -17,6 +17,24 @@
 namespace tavir {
 
 namespace {
+
+// A group box whose accelerator puts the focus on its list, even when one of its
+// radio buttons is checked (the plain group box prefers that button).
+class ListGroup : public QGroupBox {
+public:
+    ListGroup(const QString &title, QWidget *parent) : QGroupBox(title, parent) {}
+    QListWidget *list = nullptr;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut && list && list->isEnabled()) {
+            list->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QGroupBox::event(e);
+    }
+};
 
 void moveUp(SortKeys &keys, int from)
 {
@@ -44,9 +62,10 @@ CSortDialog::CSortDialog(SortKeys &keys, const PersonList &list, QWidget *parent
     const char *down[SortKeyCount] = {"A&bwärts", "Ab&wärts", "Abw&ärts"};
     auto *groups = new QHBoxLayout;
     for (int k = 0; k < SortKeyCount; ++k) {
-        auto *group = new QGroupBox(QString::fromUtf8(titles[k]), this);
+        auto *group = new ListGroup(QString::fromUtf8(titles[k]), this);
         SetControlId(group, ctl::sort::Group[k]);
         lists_[k] = new QListWidget(group);
+        group->list = lists_[k];
         SetControlId(lists_[k], ctl::sort::List[k]);
         lists_[k]->setSelectionMode(QAbstractItemView::SingleSelection);
         ascending_[k] = new QRadioButton(QString::fromUtf8(up[k]), group);
