@@ -14,12 +14,13 @@
 #include "framework/strings.h"
 #include "platform/profile.h"
 #include "resources/commandIds.h"
+#include "resources/strings/stringTable.h"
 #include "resources/menus.h"
 
 namespace tavir {
 namespace {
 
-constexpr unsigned Indicators[] = {59137, 59138};
+constexpr unsigned Indicators[] = {ids::CapsIndicator, ids::NumIndicator};
 constexpr int Pane0Width = 200;
 
 // A saved rectangle that no screen shows any more (a monitor was removed) moves to
@@ -84,6 +85,7 @@ CMainFrame::CMainFrame()
     OnUpdateCommand(cmd::Settings, [this](CCmdUI &ui) { ui.Enable(bool(runSettingsDialog)); });
     OnCommand(cmd::CdPlayer, [this] {
         if (cdPlayer) {
+            cdPlayer->raise();
             cdPlayer->activateWindow();
             cdPlayer->setFocus(Qt::OtherFocusReason);
         } else if (createCdPlayer) {
@@ -95,7 +97,7 @@ CMainFrame::CMainFrame()
 
 bool CMainFrame::LoadFrame()
 {
-    setWindowTitle(LoadQString(2));
+    setWindowTitle(LoadQString(ids::AppName));
     if (!CreateToolBar(QPixmap(QStringLiteral(":/images/TOOLBAR.png")), QSize(16, 15), res::ToolBar2))
         return false;
     if (!CreateStatusBar(Pane0Width, Indicators))

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "framework/CMDIFrameWnd.h"
+#include "views/viewEnvironment.h"
 
 namespace tavir {
 
@@ -29,7 +30,7 @@ bool ParseWindowPos(const std::string &text, WindowPlacement &p);
 // "%u,%u,%u"; missing, short or any index below 1 gives 1,1,1.
 void ParseFileFilters(const std::string &text, unsigned &open, unsigned &insert, unsigned &saveAs);
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public ViewFrameServices {
     Q_OBJECT
 public:
     static constexpr int MaxViewWindows = 51;
@@ -48,6 +49,10 @@ public:
     // Sends every registered view that still exists a resize (old size 0 x 0) and repaints it.
     void RefreshViews();
 
+    int ViewInsertFilterIndex() const override { return static_cast<int>(insertFilterIndex); }
+    void SetViewInsertFilterIndex(int index) override { insertFilterIndex = static_cast<unsigned>(index); }
+    void RegisterViewWindow(QWidget *view) override { AddView(view); }
+
     unsigned openFilterIndex = 1;
     unsigned saveAsFilterIndex = 1;
     unsigned insertFilterIndex = 1;
@@ -55,7 +60,7 @@ public:
     int viewWindowCount = 0;
     QPointer<QWidget> cdPlayer;
 
-    // Dialogs of later parts: while unset, their commands are disabled.
+    // Dialogs set by the program: while unset, their commands are disabled.
     std::function<bool(QWidget *parent)> runSettingsDialog;  // true: closed with OK
     std::function<QWidget *(QWidget *parent)> createCdPlayer;
 

@@ -1,6 +1,6 @@
 #pragma once
-// A plain database window: the document's field names and its record count. It
-// stands in until the form and list presentations take its place.
+// A plain database window: the document's field names and its record count, the
+// view factory's default when no other view class is set.
 #include "framework/CView.h"
 
 class QLabel;

@@ -5,9 +5,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 #include "framework/logFont.h"
 #include "resources/commandIds.h"
+#include "resources/controlIds/StartDialog.h"
 
 namespace tavir {
 namespace {
@@ -16,7 +17,8 @@ struct ButtonDef {
     int id;
     const char *caption;
 };
-constexpr ButtonDef Buttons[] = {{1063, "NEW"}, {1064, "OPEN"}, {57669, "HELP"}, {2, "CANCEL"}};
+constexpr ButtonDef Buttons[] = {
+    {ctl::start::New, "NEW"}, {ctl::start::Open, "OPEN"}, {ctl::start::Help, "HELP"}, {ctl::start::Cancel, "CANCEL"}};
 
 }  // namespace
 
@@ -24,9 +26,9 @@ CStartDialog::CStartDialog(QWidget *parent) : CDialog(res::StartDialogId, parent
 {
     setWindowTitle(QStringLiteral("Tavir-Start"));
     welcome_ = new QLabel(QStringLiteral("Willkommen zu Tavir!"), this);
-    SetControlId(welcome_, 1037);
+    SetControlId(welcome_, ctl::start::Welcome);
     hint_ = new QLabel(QStringLiteral("Wählen Sie unten bitte die gewünschte Option, um fortzufahren."), this);
-    SetControlId(hint_, 1038);
+    SetControlId(hint_, ctl::start::Hint);
     hint_->setWordWrap(true);
 
     auto *group = new QGroupBox(this);

@@ -2,6 +2,7 @@
 // The start dialog (122, "Tavir-Start"): a welcome text and four picture buttons,
 // New (ends with 1063), Open (1064), Cancel and Help.
 #include "framework/CDialog.h"
+#include "resources/controlIds/StartDialog.h"
 
 class QLabel;
 
@@ -12,8 +13,8 @@ class CScaledBitmapButton;
 class CStartDialog : public CDialog {
     Q_OBJECT
 public:
-    static constexpr int ResultNew = 1063;
-    static constexpr int ResultOpen = 1064;
+    static constexpr int ResultNew = ctl::start::New;
+    static constexpr int ResultOpen = ctl::start::Open;
 
     explicit CStartDialog(QWidget *parent = nullptr);
     CScaledBitmapButton *Button(int id) const;
@@ -24,7 +25,7 @@ protected:
 private:
     QLabel *welcome_;
     QLabel *hint_;
-    CScaledBitmapButton *buttons_[4];  // 1063, 1064, 57669, 2
+    CScaledBitmapButton *buttons_[4];  // New, Open, Help, Cancel
 };
 
 }  // namespace tavir

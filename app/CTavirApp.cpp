@@ -1,5 +1,7 @@
 #include "app/CTavirApp.h"
 
+#include "app/desktopIntegration.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,8 +10,8 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-#include "app/CAppFileDialog.h"
-#include "app/CAppPrintDialog.h"
+#include "controls/CAppFileDialog.h"
+#include "controls/CAppPrintDialog.h"
 #include "app/CHelpWindow.h"
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
@@ -24,6 +26,9 @@
 #include "framework/strings.h"
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
+#include "media/CCdPlayerDialog.h"
+#include "media/QtMciOutputs.h"
+#include "platform/mci.h"
 #include "platform/profile.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
@@ -31,8 +36,6 @@
 namespace tavir {
 namespace {
 
-constexpr unsigned OpenTitle = 61440;
-constexpr unsigned SaveAsTitle = 61441;
 constexpr uint32_t TitleMilliseconds = 2500;
 constexpr int MaxTextValue = 259;
 
@@ -48,10 +51,10 @@ void SetUpDocument(CDocHost &host)
     host.OnCommand(cmd::DefineFields, [&host] {
         CTavirDoc &doc = host.Document();
         doc.UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+        doc.BeginFieldsChange();
         CFieldsDialog dlg(doc.Database(), AfxGetMainWnd());
         dlg.DoModal();
-        doc.SetModifiedFlag();
-        doc.UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
+        doc.FieldsChanged();
     });
 }
 
@@ -83,6 +86,11 @@ CTavirApp::~CTavirApp()
 {
     delete helpWindow_.data();
     delete titleWindow.data();
+}
+
+void CTavirApp::SetMultimediaRoutine(std::unique_ptr<Mci> mci)
+{
+    mci_ = std::move(mci);
 }
 
 CTitleWindow *CTavirApp::TitleWindow() const
@@ -126,13 +134,23 @@ bool CTavirApp::InitInstance()
         return false;
     }
     SetMainWnd(frame);
+    if (!mci_)
+        mci_ = CreateProgramMci();
+    frame->createCdPlayer = [this](QWidget *parent) -> QWidget * {
+        auto *panel = new CCdPlayerDialog(*mci_, SteadyMciClock(), parent);
+        if (!panel->Create()) {
+            delete panel;
+            return nullptr;
+        }
+        return panel;
+    };
     frame->ShowAtStart(startupShowCommand);
     frame->update();
 
     registerFileType();
 
     if (showTitle != 0 && !frame->isMinimized() && commandLine_.isEmpty()) {
-        titleWindow = new CTitleWindow(frame);
+        titleWindow = new CTitleWindow(frame, *mci_);
         if (titleWindow->Create()) {
             titleWindow->show();
             titleWindow->update();
@@ -248,42 +266,7 @@ void CTavirApp::registerFileType()
         tavir::WriteProfileString("Extensions", "tvx", ToPath(program) + " ^.tvx");
 
     // The desktop's own association, written only where none exists yet.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return;
-    const QString mimeFile = data + QStringLiteral("/mime/packages/tavir-tvx.xml");
-    if (!QFile::exists(mimeFile) && QDir().mkpath(QFileInfo(mimeFile).absolutePath())) {
-        QFile f(mimeFile);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                    "  <mime-type type=\"application/x-tavir-database\">\n"
-                    "    <comment>Tavir Datenbankdatei</comment>\n"
-                    "    <glob pattern=\"*.tvx\"/>\n"
-                    "  </mime-type>\n"
-                    "</mime-info>\n");
-    }
-    const QString desktopFile = data + QStringLiteral("/applications/tavir.desktop");
-    if (!QFile::exists(desktopFile) && QDir().mkpath(QFileInfo(desktopFile).absolutePath())) {
-        QFile f(desktopFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            // Exec quoting: inside double quotes \ " ` $ take a backslash, % is doubled, and the
-            // whole value then has its backslashes doubled once more as a desktop-file string.
-            QString quoted;
-            for (QChar c : program) {
-                if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
-                    quoted += QLatin1Char('\\');
-                quoted += c;
-                if (c == QLatin1Char('%'))
-                    quoted += c;
-            }
-            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavir\nComment=Tavir Datenbank\n"
-                                   "Exec=\"%1\" %f\nMimeType=application/x-tavir-database;\nTerminal=false\n")
-                        .arg(quoted)
-                        .toUtf8());
-        }
-    }
+    StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
 }
 
 // --- commands -------------------------------------------------------------
@@ -300,8 +283,8 @@ void CTavirApp::onFileOpen()
 {
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(1, LoadQString(ids::NativeExtension), QString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                       LoadQString(ids::OpenFilter), frame);
-    dlg.setWindowTitle(LoadQString(OpenTitle));
+                       FileFilterWithUtf8Text(ids::OpenFilter), frame);
+    dlg.setWindowTitle(LoadQString(ids::OpenTitle));
     if (frame)
         dlg.SetFilterIndex(frame->openFilterIndex);
     if (dlg.DoModal() != IDOK)
@@ -315,8 +298,8 @@ std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int 
 {
     CMainFrame *frame = MainFrame();
     CAppFileDialog dlg(0, LoadQString(ids::NativeExtension), proposal, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                       LoadQString(ids::SaveAsFilter), frame);
-    dlg.setWindowTitle(LoadQString(SaveAsTitle));
+                       FileFilterWithUtf8Text(ids::SaveAsFilter), frame);
+    dlg.setWindowTitle(LoadQString(ids::SaveAsTitle));
     if (frame)
         dlg.SetFilterIndex(frame->saveAsFilterIndex);
     if (dlg.DoModal() != IDOK)
@@ -338,6 +321,16 @@ void CTavirApp::onFilePrintSetup()
 {
     CAppPrintDialog dlg(true, PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE, Printer(), MainFrame());
     dlg.DoModal();
+}
+
+ViewSettings CTavirApp::CurrentViewSettings() const
+{
+    ViewSettings s;
+    s.standardView = standardView;
+    s.threeD = threeD != 0;
+    s.formFont = FontFromLogFont(formFont);
+    s.gridFont = FontFromLogFont(gridFont);
+    return s;
 }
 
 void CTavirApp::WinHelp(unsigned command, unsigned long data)

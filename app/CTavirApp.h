@@ -12,6 +12,7 @@
 
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
+#include "views/viewEnvironment.h"
 
 class QPrinter;
 
@@ -22,8 +23,9 @@ class CMainFrame;
 class CTitleWindow;
 class CView;
 class CHelpWindow;
+class Mci;
 
-class CTavirApp : public CWinApp {
+class CTavirApp : public CWinApp, public ViewSettingsProvider {
     Q_OBJECT
 public:
     // commandLine: the program's arguments joined by blanks (one file name, or empty).
@@ -41,6 +43,7 @@ public:
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
+    ViewSettings CurrentViewSettings() const override;
 
     // The program's printer (chosen in printer setup); made when first asked for.
     QPrinter *Printer();
@@ -50,7 +53,12 @@ public:
 
     // The view class of database windows; the default shows field names and count.
     static void SetViewFactory(std::function<CView *(CDocHost &)> factory);
-    // The About box (a later dialog); the command stays disabled while unset.
+    // The multimedia command routine of the title sound and the CD panel. Set
+    // before InitInstance to replace the program's own (real devices).
+    void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
+    Mci *MultimediaRoutine() const { return mci_.get(); }
+
+    // The About box; the command stays disabled while unset.
     std::function<void()> runAboutBox;
 
     // Members of the program (in this order).
@@ -81,6 +89,7 @@ private:
     void registerFileType();
 
     QString commandLine_;
+    std::unique_ptr<Mci> mci_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> helpWindow_;
 };

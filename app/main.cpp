@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/CTavirApp.h"
+#include "app/commandLine.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/translations.h"
 #include "app/viewFeatures.h"
@@ -34,6 +35,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
+        return *status;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();

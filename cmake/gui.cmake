@@ -1,43 +1,60 @@
 # The Qt programs and their tests.
 #
-# tavir_framework (framework/) is the document/view framework on Qt Widgets.
-# tavir_gui holds the program's windows: app/, views/, dialogs/, print/, dialer/
-# and media/ call each other (the main frame creates views, views open dialogs
-# and use the shared controls of app/), so they form one library; every .cpp in
-# those folders belongs to it except app/main.cpp.
+# Each GUI folder is a library that links only the libraries below it:
+#   tavir_framework (framework/)  the document/view framework on Qt Widgets
+#   tavir_controls  (controls/)   the program's shared controls and common dialogs
+#   tavir_views     (views/)      the database windows (form and list)
+#   tavir_dialogs, tavir_print, tavir_dialer, tavir_media   the feature folders
+#   tavir_app       (app/)        the application and its main frame; Tavir is
+#                                 app/main.cpp on top of it
+# Every library waits for tavir_layering (top CMakeLists.txt), so an include in
+# the wrong direction fails the build.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia Test)
 set(CMAKE_AUTOMOC ON)
 
-tavir_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# A GUI layer: the .cpp files of dir (none yet is fine), linked to the given libraries.
+function(tavir_gui_layer name dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    add_dependencies(${name} tavir_layering)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)
   target_link_libraries(tavir_framework PRIVATE X11::X11)
   target_compile_definitions(tavir_framework PRIVATE TAVIR_HAVE_X11)
 endif()
+tavir_gui_layer(tavir_controls controls tavir_framework)
+tavir_gui_layer(tavir_views views tavir_controls)
+tavir_gui_layer(tavir_dialogs dialogs tavir_views)
+tavir_gui_layer(tavir_print print tavir_views)
+tavir_gui_layer(tavir_dialer dialer tavir_views)
+tavir_gui_layer(tavir_media media tavir_views Qt6::Multimedia)
+tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version)
 
-set(_gui_src)
-foreach(_dir app views dialogs print dialer media)
-  file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
-  list(APPEND _gui_src ${_s})
-endforeach()
-list(REMOVE_ITEM _gui_src ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
-add_library(tavir_gui STATIC ${_gui_src})
-target_include_directories(tavir_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tavir_gui PUBLIC tavir_framework Qt6::Widgets Qt6::PrintSupport Qt6::Multimedia)
-
-# Images, cursors and sounds: every file below resources/images, resources/cursors
-# and resources/sounds, under the resource prefix of its folder (":/images/NEWU.png").
+# Images and cursors: every file below resources/images and resources/cursors,
+# under the resource prefix of its folder (":/images/NEWU.png"),
+# in the lowest library whose code shows them (the buttons' bitmaps, the list's cursors).
 file(GLOB _res CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/resources/images/*
-  ${CMAKE_CURRENT_SOURCE_DIR}/resources/cursors/*
-  ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/*)
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources/cursors/*)
 if(_res)
-  qt_add_resources(tavir_gui tavir_images PREFIX "/" BASE resources FILES ${_res})
+  qt_add_resources(tavir_controls tavir_images PREFIX "/" BASE resources FILES ${_res})
 endif()
 
 add_executable(Tavir app/main.cpp)
-target_link_libraries(Tavir PRIVATE tavir_gui)
+target_link_libraries(Tavir PRIVATE tavir_app)
+tavir_version_note(Tavir)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
 # binary Qt resource bundle, loaded only when help is first asked for.
@@ -50,6 +67,14 @@ add_custom_command(OUTPUT ${TAVIR_HELP_FILE}
 add_custom_target(tavir_help ALL DEPENDS ${TAVIR_HELP_FILE})
 add_dependencies(Tavir tavir_help)
 
+# The title sound beside the program, where the wave device looks for it.
+set(TAVIR_TITLE_SOUND ${CMAKE_CURRENT_BINARY_DIR}/tavir1.wav)
+add_custom_command(OUTPUT ${TAVIR_TITLE_SOUND}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/tavir1.wav ${TAVIR_TITLE_SOUND}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/tavir1.wav)
+add_custom_target(tavir_sounds ALL DEPENDS ${TAVIR_TITLE_SOUND})
+add_dependencies(Tavir tavir_sounds)
+
 # The start-up benchmark compares Tavir with a minimal Qt program showing one window.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/minimalWindow.cpp)
   add_executable(minimal_window bench/minimalWindow.cpp)
@@ -57,13 +82,33 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/minimalWindow.cpp)
 endif()
 
 # One Qt Test program per tests/gui/*_test.cpp, run on the offscreen platform.
+# Each links the library of the layer it tests (and so only what that layer
+# needs); tests not named here drive the whole program and link tavir_app.
+set(_gui_test_layer_framework_test tavir_framework)
+set(_gui_test_layer_filedialog_test tavir_controls)
+set(_gui_test_layer_form_layout_test tavir_views)
+set(_gui_test_layer_form_record_test tavir_views)
+set(_gui_test_layer_grid_input_test tavir_views)
+set(_gui_test_layer_grid_state_test tavir_views)
+set(_gui_test_layer_grid_view_test tavir_views)
+set(_gui_test_layer_fieldsdialog_test tavir_dialogs)
 file(GLOB _gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*_test.cpp)
 foreach(_t ${_gui_tests})
   get_filename_component(_name ${_t} NAME_WE)
+  set(_layer tavir_app)
+  if(DEFINED _gui_test_layer_${_name})
+    set(_layer ${_gui_test_layer_${_name}})
+  endif()
   add_executable(gui_${_name} ${_t})
-  target_link_libraries(gui_${_name} PRIVATE tavir_gui Qt6::Test)
+  target_link_libraries(gui_${_name} PRIVATE ${_layer} Qt6::Test)
   target_compile_definitions(gui_${_name} PRIVATE TAVIR_HELP_FILE="${TAVIR_HELP_FILE}")
-  add_dependencies(gui_${_name} tavir_help)
+  add_dependencies(gui_${_name} tavir_help tavir_sounds)
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The command-line test runs the program itself.
+if(TARGET gui_commandline_test)
+  target_compile_definitions(gui_commandline_test PRIVATE TAVIR_PROGRAM="$<TARGET_FILE:Tavir>")
+  add_dependencies(gui_commandline_test Tavir)
+endif()

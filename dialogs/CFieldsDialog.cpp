@@ -12,6 +12,7 @@
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
+#include "resources/controlIds/FieldsDialog.h"
 #include "store/PersonList.h"
 #include "store/fieldRules.h"
 
@@ -21,27 +22,27 @@ CFieldsDialog::CFieldsDialog(PersonList &database, QWidget *parent) : CDialog(re
 {
     setWindowTitle(QStringLiteral("Datenfelder festlegen"));
     auto *group = new QGroupBox(this);
-    SetControlId(group, -1);
+    SetControlId(group, ctl::fields::Group);
     auto *label = new QLabel(QStringLiteral("&Name"), group);
-    SetControlId(label, 1084);
+    SetControlId(label, ctl::fields::NameLabel);
     nameBox_ = new QLineEdit(group);
-    SetControlId(nameBox_, 1100);
+    SetControlId(nameBox_, ctl::fields::NameBox);
     label->setBuddy(nameBox_);
     list_ = new QListWidget(group);
-    SetControlId(list_, 500);
+    SetControlId(list_, ctl::fields::FieldList);
     rename_ = new QPushButton(QStringLiteral("&Ändern"), group);
-    SetControlId(rename_, 510);
+    SetControlId(rename_, ctl::fields::Rename);
     insert_ = new QPushButton(QStringLiteral("&Einfügen nach"), group);
-    SetControlId(insert_, 511);
+    SetControlId(insert_, ctl::fields::InsertAfter);
     insert_->setEnabled(false);
     delete_ = new QPushButton(QStringLiteral("&Löschen"), group);
-    SetControlId(delete_, 508);
+    SetControlId(delete_, ctl::fields::Delete);
     delete_->setEnabled(false);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, ctl::fields::Ok);
     ok_->setDefault(true);
     help_ = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetControlId(help_, 57669);
+    SetControlId(help_, ctl::fields::Help);
     // Return presses the button that has the focus, and OK from the name box and the list.
     for (QPushButton *b : {rename_, insert_, delete_, help_})
         b->setAutoDefault(true);

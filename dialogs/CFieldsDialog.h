@@ -19,7 +19,7 @@ public:
 
     CFieldsDialog(PersonList &database, QWidget *parent = nullptr);
 
-    QString fieldNameText;  // the name box (control 1100)
+    QString fieldNameText;  // the name box
 
     QLineEdit *NameBox() const { return nameBox_; }
     QListWidget *FieldList() const { return list_; }

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/CDigitEdit.h"
+#include "controls/CDigitEdit.h"
 #include "dialogs/dialogFonts.h"
 #include "framework/AfxMessageBox.h"
 #include "resources/controlIds/searchDialogs.h"

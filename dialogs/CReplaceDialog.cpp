@@ -184,7 +184,7 @@ void CReplaceDialog::onReplaceAll()
     unsigned n;
     {
         CWaitCursor wait;
-        n = doc_.ReplaceAll(criterion_);
+        n = doc_.ReplaceAll(criterion_).changed;
     }
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);

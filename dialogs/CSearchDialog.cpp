@@ -253,7 +253,7 @@ void CSearchDialog::onMarkAll()
     unsigned n;
     {
         CWaitCursor wait;
-        n = doc_.MarkMatches(spec_, combination_);
+        n = doc_.MarkMatches(spec_, combination_).changed;
     }
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);
@@ -277,7 +277,7 @@ void CSearchDialog::onNewDatabase()
     unsigned n;
     {
         CWaitCursor wait;
-        n = target->Document().CopyMatches(spec_, combination_, doc_.Database());
+        n = doc_.CopyMatchesTo(target->Document(), spec_, combination_).changed;
     }
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);

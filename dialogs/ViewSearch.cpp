@@ -47,7 +47,7 @@ void ViewSearch::SearchCommand()
         if (result == CSearchDialog::SearchResult && FindNextInView())
             openFindNextBox();
     } catch (const std::bad_alloc &) {
-        AfxMessageBox(ids::NotEnoughMemory, MB_OK);
+        AfxMessageBox(ids::NoMemoryForFunction, MB_OK);
     }
 }
 
@@ -63,7 +63,7 @@ void ViewSearch::ReplaceCommand()
             (result == CReplaceDialog::ReplaceResult && ReplaceAndFindNext()))
             openReplaceNextBox();
     } catch (const std::bad_alloc &) {
-        AfxMessageBox(ids::NotEnoughMemory, MB_OK);
+        AfxMessageBox(ids::NoMemoryForFunction, MB_OK);
     }
 }
 

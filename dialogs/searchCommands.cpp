@@ -6,7 +6,6 @@
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
-#include "framework/CWaitCursor.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
 #include "resources/commandIds.h"
@@ -23,13 +22,8 @@ void SortCommand(CDocHost &host)
     CSortDialog dlg(doc.sortKeys, doc.Database(), AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return;
-    bool sorted;
-    {
-        CWaitCursor wait;
-        sorted = doc.SortRecords();
-    }
-    if (!sorted)
-        AfxMessageBox(ids::NotEnoughMemory, MB_OK);
+    // The document shows the wait cursor and reports a sort without memory.
+    doc.Sort();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ public:
 };
 
 // A view of a document. hint is the update hint's number (updateHints.h); lHint
-// carries record number x 65536 + field number for HINT_RECORD_CHANGED, else 0.
+// carries a packed RecordFieldHint for HINT_RECORD_CHANGED, else 0.
 class DocumentObserver {
 public:
     virtual ~DocumentObserver() = default;

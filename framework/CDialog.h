@@ -2,7 +2,7 @@
 // The base of the program's dialogs: a modal dialog with a resource number, the
 // light grey background, controls found by their numeric id (the dynamic property
 // "controlId"), data exchange between controls and members (DoDataExchange), and
-// the help button 57669 that shows the dialog's help topic.
+// the help button (cmd::Help) that shows the dialog's help topic.
 #include <QDialog>
 
 #include "framework/ddx.h"

@@ -24,14 +24,11 @@
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
+#include "resources/strings/stringTable.h"
 
 namespace tavir {
 namespace {
 
-constexpr unsigned IdleMessage = 57345;
-constexpr unsigned HelpModeMessage = 57346;
-constexpr unsigned CapsIndicator = 59137;
-constexpr unsigned NumIndicator = 59138;
 constexpr unsigned RecentFilesCount = 4;
 
 const char *const IdProperty = "commandId";
@@ -409,7 +406,7 @@ bool CMDIFrameWnd::CreateStatusBar(int minWidth, std::span<const unsigned> indic
         bar->addPermanentWidget(label);
         indicators_.emplace_back(id, label);
     }
-    messageText_ = LoadQString(IdleMessage);
+    messageText_ = LoadQString(ids::IdleMessage);
     pane0_->setText(messageText_);
     return true;
 }
@@ -440,7 +437,8 @@ void CMDIFrameWnd::showPrompt(unsigned id)
     if (!pane0_ || helpMode_)
         return;
     promptShown_ = true;
-    pane0_->setText(LoadQString(id));
+    const CCmdUI ui = QueryCommand(id);
+    pane0_->setText(ui.Prompt().isEmpty() ? LoadQString(id) : ui.Prompt());
 }
 
 void CMDIFrameWnd::clearPrompt()
@@ -448,7 +446,7 @@ void CMDIFrameWnd::clearPrompt()
     if (!pane0_ || !promptShown_)
         return;
     promptShown_ = false;
-    pane0_->setText(helpMode_ ? LoadQString(HelpModeMessage) : messageText_);
+    pane0_->setText(helpMode_ ? LoadQString(ids::HelpModeMessage) : messageText_);
 }
 
 // --- idle pass -------------------------------------------------------------
@@ -468,7 +466,7 @@ void CMDIFrameWnd::OnIdleUpdate()
     // A maximised child adds " - [its title]" to the frame's caption itself, so the
     // frame then carries only the program's name. The caption is set only when that
     // own part changes: the child's addition must not be taken away again.
-    QString title = LoadQString(2);
+    QString title = LoadQString(ids::AppName);
     if (CMDIChildWnd *c = MDIGetActive(); c && !c->isMaximized())
         title += QStringLiteral(" - ") + c->GetDocHost()->Title();
     if (ownTitle_ != title) {
@@ -477,7 +475,7 @@ void CMDIFrameWnd::OnIdleUpdate()
     }
     const KeyLocks locks = CurrentKeyLocks();
     for (auto &[id, label] : indicators_) {
-        const bool on = id == CapsIndicator ? locks.capsLock : id == NumIndicator ? locks.numLock : false;
+        const bool on = id == ids::CapsIndicator ? locks.capsLock : id == ids::NumIndicator ? locks.numLock : false;
         const QString text = on ? LoadQString(id) : QString();
         if (label->text() != text)
             label->setText(text);
@@ -567,7 +565,7 @@ void CMDIFrameWnd::enterHelpMode()
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
     qApp->installEventFilter(this);
     if (pane0_)
-        pane0_->setText(LoadQString(HelpModeMessage));
+        pane0_->setText(LoadQString(ids::HelpModeMessage));
 }
 
 void CMDIFrameWnd::leaveHelpMode()

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "framework/CCmdTarget.h"
-#include "framework/menuDef.h"
+#include "resources/menuDef.h"
 
 class QLabel;
 class QMdiArea;

@@ -4,6 +4,7 @@
 
 #include "framework/AfxMessageBox.h"
 #include "framework/strings.h"
+#include "resources/strings/stringTable.h"
 
 namespace tavir {
 
@@ -28,7 +29,7 @@ void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value)
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        dx.Fail(edit, LoadQString(IdpParseInt));
+        dx.Fail(edit, LoadQString(ids::ParseInt));
         return;
     }
     value = v;
@@ -49,7 +50,7 @@ void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int m
     if (dx.Failed() || !dx.SaveAndValidate())
         return;
     if (value < min || value > max)
-        dx.Fail(edit, LoadQString(IdpParseIntRange).arg(min).arg(max));
+        dx.Fail(edit, LoadQString(ids::ParseIntRange).arg(min).arg(max));
 }
 
 void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars)
@@ -62,7 +63,7 @@ void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int 
         return;
     }
     if (value.size() > maxChars)
-        dx.Fail(edit, LoadQString(IdpParseStringSize).arg(maxChars));
+        dx.Fail(edit, LoadQString(ids::ParseStringSize).arg(maxChars));
 }
 
 }  // namespace tavir

@@ -22,11 +22,6 @@ private:
     bool failed_ = false;
 };
 
-// The string numbers of the messages.
-inline constexpr unsigned IdpParseInt = 61712;         // "Bitte geben Sie eine Ganzzahl ein."
-inline constexpr unsigned IdpParseIntRange = 61714;    // "... zwischen %1 und %2 ein."
-inline constexpr unsigned IdpParseStringSize = 61716;  // "... nicht mehr als %1 Zeichen ein."
-
 void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value);
 void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value);
 void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max);

@@ -1,7 +1,7 @@
 #pragma once
 // Menu 2 (no database window open), menu 3 (database windows), the context menu
 // 135 of a database window, accelerator table 2 and the toolbar of bitmap 2.
-#include "framework/menuDef.h"
+#include "resources/menuDef.h"
 #include "resources/commandIds.h"
 
 namespace tavir::res {
@@ -56,6 +56,9 @@ inline constexpr MenuItemDef Menu3[] = {
     {M::Item, cmd::AppExit, "&Beenden\tAlt+F4"},
     {M::End, 0, nullptr},
     {M::Popup, 0, "&Bearbeiten"},
+    {M::Item, cmd::EditUndo, "R&ückgängig\tStrg+Z"},
+    {M::Item, cmd::EditRedo, "&Wiederherstellen\tStrg+Y"},
+    {M::Separator, 0, nullptr},
     {M::Item, cmd::EditCut, "&Ausschneiden\tStrg+X"},
     {M::Item, cmd::EditCopy, "&Kopieren\tStrg+C"},
     {M::Item, cmd::EditPaste, "&Einfügen\tStrg+V"},
@@ -139,6 +142,9 @@ inline constexpr AcceleratorDef Accelerators2[] = {
     {"Ctrl+X", cmd::EditCut},
     {"Ctrl+C", cmd::EditCopy},
     {"Ctrl+V", cmd::EditPaste},
+    {"Ctrl+Z", cmd::EditUndo},
+    {"Ctrl+Y", cmd::EditRedo},
+    {"Ctrl+Shift+Z", cmd::EditRedo},
     {"Ctrl+D", cmd::DeleteRecord},
     {"Ctrl+I", cmd::InsertRecord},
     {"Ctrl+M", cmd::EditSelectAll},

@@ -3,20 +3,38 @@
 #include <iostream>
 #include <set>
 
+#include "tavirVersion.h"
 #include "tool/toolCommon.h"
 
 using namespace tavir::tool;
 
 namespace {
 
-const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem"};
+const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem", "--encoding"};
 
 void printUsage(std::ostream &os)
 {
     os << "usage: tavir-tool COMMAND ...\n";
     for (const Command &c : Commands())
         os << "  tavir-tool " << c.usage << "\n";
-    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+    os << "  tavir-tool --help | -h | help\n";
+    os << "  tavir-tool --version\n";
+    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850  --encoding oem|utf-8\n";
+}
+
+// --help, -h, help and --version as the only argument answer on stdout.
+bool answersAlone(const std::string &arg, int &status)
+{
+    if (arg == "--help" || arg == "-h" || arg == "help") {
+        printUsage(std::cout);
+    } else if (arg == "--version") {
+        std::cout << "tavir-tool " << tavir::ProgramVersion << "\n";
+    } else {
+        return false;
+    }
+    std::cout.flush();
+    status = std::cout ? ExitOk : ExitFileError;
+    return true;
 }
 
 Args parse(const Command &cmd, int argc, char **argv)
@@ -41,13 +59,16 @@ Args parse(const Command &cmd, int argc, char **argv)
             args.positional.push_back(a);
         }
     }
-    if (static_cast<int>(args.positional.size()) != cmd.positionals)
+    const int given = static_cast<int>(args.positional.size());
+    if (cmd.positionals == AtLeastOne ? given == 0 : given != cmd.positionals)
         throw UsageError("wrong number of arguments");
     args.number("--field-delimiter", 44, 0, 255);
     args.number("--data-delimiter", 34, 0, 255);
     long oem = args.number("--oem", 850, 0, 99999);
     if (oem != 850 && oem != 437)
         throw UsageError("--oem takes 437 or 850");
+    if (args.has("--encoding") && args.value("--encoding") != "oem" && args.value("--encoding") != "utf-8")
+        throw UsageError("--encoding takes oem or utf-8");
     return args;
 }
 
@@ -60,6 +81,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     const std::string name = argv[1];
+    if (int status = ExitOk; argc == 2 && answersAlone(name, status))
+        return status;
     const Command *cmd = nullptr;
     for (const Command &c : Commands())
         if (c.name == name)

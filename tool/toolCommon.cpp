@@ -113,6 +113,8 @@ std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &arg
     d.field = static_cast<char>(args.number("--field-delimiter", 44, 0, 255));
     d.data = static_cast<char>(args.number("--data-delimiter", 34, 0, 255));
     doc->SetSdfDelimiters(d);
+    if (args.has("--encoding"))
+        doc->SetTextEncoding(args.value("--encoding") == "utf-8" ? TextEncoding::Utf8 : TextEncoding::Oem);
     if (!doc->OnOpenDocument(path))
         throw FileFailure(doc->LastError());
     return doc;

@@ -11,10 +11,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
+#include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 #include "views/recordStatus.h"
 #include "resources/commandIds.h"
@@ -28,12 +29,6 @@ const QColor LightGray(192, 192, 192);
 QString fromAnsi(std::string_view ansi)
 {
     return QString::fromStdString(AnsiToUtf8(ansi));
-}
-
-QString fromTable(unsigned id)
-{
-    const std::string_view s = LoadString(id);
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // An unchanged text is left alone, so that the cursor and selection stay.
@@ -112,7 +107,7 @@ void CRecordForm::createControls()
         connect(button, &QAbstractButton::clicked, this, [this, command] { host_.runCommand(command); });
         buttons_[i] = button;
     }
-    markBox_ = new QCheckBox(fromTable(323), this);
+    markBox_ = new QCheckBox(LoadQString(ids::MarkLabel), this);
     markBox_->setProperty("controlId", MarkBoxId);
     markBox_->installEventFilter(this);
     connect(markBox_, &QCheckBox::clicked, this, [this] { commitFrom(markBox_); });
@@ -153,13 +148,9 @@ void CRecordForm::layout()
         return;
     delete formFont_;
     formFont_ = new QFont(host_.formFont());
-    const QFontMetrics fm(*formFont_);
-    metrics_.charWidth = fm.maxWidth();
-    metrics_.lineHeight = fm.height() + std::max(0, fm.leading()) + 2;
     const QSize picture = buttons_[0]->sizeHint();
-    metrics_.buttonWidth = picture.width();
-    metrics_.buttonHeight = picture.height();
-    metrics_.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_);
+    metrics_ = MeasureForm(*formFont_, picture.width(), picture.height(),
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_));
 
     const QRect c = rect();
     geometry_ = ComputeFormLayout({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}, metrics_,
@@ -235,7 +226,7 @@ void CRecordForm::paintEvent(QPaintEvent *)
     if (formFont_ && FormTooSmall(height(), metrics_.lineHeight)) {
         painter.setFont(*formFont_);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(1, 1 + QFontMetrics(*formFont_).ascent()), fromTable(337));
+        painter.drawText(QPoint(1, 1 + QFontMetrics(*formFont_).ascent()), LoadQString(ids::WindowTooSmall));
     }
 }
 
@@ -470,14 +461,11 @@ void CRecordForm::commitFrom(QWidget *source)
     record_ = recordAtCursor();
     if (!record_)
         return;
-    CTavirDoc &doc = host_.document();
     if (source && source == markBox_) {
         const bool checked = markBox_->isChecked();
         if (checked == record_->IsMarked())
             return;
-        store().ToggleMark(c.currentPosition);  // keeps markedCount; changeTime stays
-        doc.SetModifiedFlag();
-        doc.UpdateAllViews(host_.self(), static_cast<long>(r) << 16 | f, HINT_RECORD_CHANGED);
+        host_.document().ToggleMark(host_.self(), c.currentPosition, {r, f});
         return;
     }
     const int row = rowOf(source);
@@ -497,11 +485,7 @@ void CRecordForm::commitFrom(QWidget *source)
         edit->setCursorPosition(std::min(cursor, static_cast<int>(stored.size())));
         updating_ = wasUpdating;
     }
-    if (text == record_->Value(field))
-        return;
-    record_->SetValue(field, text);
-    doc.SetModifiedFlag();
-    doc.UpdateAllViews(host_.self(), static_cast<long>(r) << 16 | c.currentField, HINT_RECORD_CHANGED);
+    CommitValue(host_, {r, c.currentField}, text);
 }
 
 int CRecordForm::focusedField() const

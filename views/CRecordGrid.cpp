@@ -1,6 +1,7 @@
 #include "views/CRecordGrid.h"
 
 #include "views/GridCanvas.h"
+#include "views/recordStatus.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -19,26 +20,12 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
+#include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
 
 namespace {
-
-// Command ids of the list's navigation (the view's accelerator table sends them).
-enum : int {
-    CmdFirstRecord = 32786,
-    CmdPreviousRecord = 32787,
-    CmdNextRecord = 32788,
-    CmdLastRecord = 32789,
-    CmdUp = 32792,
-    CmdDown = 32793,
-    CmdPageUp = 32798,
-    CmdPageDown = 32799,
-    CmdEnter = 32801,
-    CmdTogglePlus = 32805,
-    CmdDeleteRecord = 32772,
-};
 
 // The list's keys as the accelerator table maps them, for a host that has none.
 int builtInCommand(const QKeyEvent &e)
@@ -46,15 +33,15 @@ int builtInCommand(const QKeyEvent &e)
     const auto mods = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool ctrl = mods == Qt::ControlModifier;
     switch (e.key()) {
-    case Qt::Key_Up: return mods ? 0 : CmdUp;
-    case Qt::Key_Down: return mods ? 0 : CmdDown;
-    case Qt::Key_PageUp: return ctrl ? CmdPreviousRecord : mods ? 0 : CmdPageUp;
-    case Qt::Key_PageDown: return ctrl ? CmdNextRecord : mods ? 0 : CmdPageDown;
-    case Qt::Key_Home: return ctrl ? CmdFirstRecord : 0;
-    case Qt::Key_End: return ctrl ? CmdLastRecord : 0;
+    case Qt::Key_Up: return mods ? 0 : cmd::LineUp;
+    case Qt::Key_Down: return mods ? 0 : cmd::LineDown;
+    case Qt::Key_PageUp: return ctrl ? cmd::PreviousRecord : mods ? 0 : cmd::PageUp;
+    case Qt::Key_PageDown: return ctrl ? cmd::NextRecord : mods ? 0 : cmd::PageDown;
+    case Qt::Key_Home: return ctrl ? cmd::FirstRecord : 0;
+    case Qt::Key_End: return ctrl ? cmd::LastRecord : 0;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return mods ? 0 : CmdEnter;
-    case Qt::Key_Plus: return (e.modifiers() & Qt::KeypadModifier) && !mods ? CmdTogglePlus : 0;
+    case Qt::Key_Enter: return mods ? 0 : cmd::EnterKey;
+    case Qt::Key_Plus: return (e.modifiers() & Qt::KeypadModifier) && !mods ? cmd::PlusKey : 0;
     default: return 0;
     }
 }
@@ -85,21 +72,6 @@ QCursor sizingCursor(const char *name)
     if (pm.isNull())
         return QCursor(std::string_view(name) == "SIZE_BAR_VERT" ? Qt::SizeVerCursor : Qt::SizeHorCursor);
     return QCursor(pm, pm.width() / 2, pm.height() / 2);
-}
-
-QString recordStatusLine(int number, int count, int32_t changeTime)
-{
-    char buf[128] = {};
-    const std::time_t t = changeTime;
-    std::tm local{};
-    localtime_r(&t, &local);
-    const std::string format(LoadString(ids::DateFormat));
-    std::strftime(buf, sizeof buf, format.c_str(), &local);
-    QString line = QString::fromUtf8(LoadString(ids::RecordStatus).data(),
-                                     static_cast<qsizetype>(LoadString(ids::RecordStatus).size()));
-    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(number));
-    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(count));
-    return line + QString::fromUtf8(buf);
 }
 
 }  // namespace
@@ -409,7 +381,7 @@ void CRecordGrid::writeStatusLine()
     const ViewCursor &c = state_.cell();
     if (!c.currentPosition)
         return;
-    host_.setStatusText(recordStatusLine(c.currentRecord, store()->GetRecordCount(),
+    host_.setStatusText(RecordStatusLine(c.currentRecord, store()->GetRecordCount(),
                                          store()->GetAt(c.currentPosition).GetChangeTime()));
 }
 
@@ -473,16 +445,16 @@ void CRecordGrid::commitPendingEdit()
 bool CRecordGrid::navigate(int commandId)
 {
     switch (commandId) {
-    case CmdFirstRecord: firstRecord(); return true;
-    case CmdLastRecord: lastRecord(); return true;
-    case CmdUp: previousRow(); return true;
-    case CmdDown: nextRow(); return true;
-    case CmdPageUp: pageUp(); return true;
-    case CmdPageDown: pageDown(); return true;
-    case CmdEnter: character(13); return true;
-    case CmdTogglePlus: toggleMark(); return true;
-    case CmdPreviousRecord:
-    case CmdNextRecord: return true;  // form only
+    case cmd::FirstRecord: firstRecord(); return true;
+    case cmd::LastRecord: lastRecord(); return true;
+    case cmd::LineUp: previousRow(); return true;
+    case cmd::LineDown: nextRow(); return true;
+    case cmd::PageUp: pageUp(); return true;
+    case cmd::PageDown: pageDown(); return true;
+    case cmd::EnterKey: character(13); return true;
+    case cmd::PlusKey: toggleMark(); return true;
+    case cmd::PreviousRecord:
+    case cmd::NextRecord: return true;  // form only
     default: return false;
     }
 }
@@ -539,19 +511,10 @@ TAVIR_GRID_MOVE(firstColumn, false)
 TAVIR_GRID_MOVE(lastColumn, false)
 #undef TAVIR_GRID_MOVE
 
-void CRecordGrid::announceRecordChanged(int number)
-{
-    CTavirDoc &doc = host_.document();
-    doc.SetModifiedFlag(true);
-    doc.UpdateAllViews(host_.self(), (static_cast<long>(number) << 16) | state_.cell().currentField,
-                       HINT_RECORD_CHANGED);
-}
-
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
-    store()->ToggleMark(pos);
+    host_.document().ToggleMark(host_.self(), pos, {number, state_.cell().currentField});
     drawRow(number);
-    announceRecordChanged(number);
 }
 
 void CRecordGrid::toggleMark()
@@ -627,12 +590,7 @@ void CRecordGrid::commitEditor()
     if (!cellEditor_ || !store() || !c.currentPosition || c.currentField < 1 ||
         c.currentField > store()->GetFieldCount())
         return;
-    const std::string text = Utf8ToAnsi(cellEditor_->text().toStdString());
-    Person &person = store()->GetAt(c.currentPosition);
-    if (text == person.Value(c.currentField - 1))
-        return;
-    person.SetValue(c.currentField - 1, text);
-    announceRecordChanged(c.currentRecord);
+    CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString()));
 }
 
 // --- mouse ------------------------------------------------------------------
@@ -726,19 +684,18 @@ void CRecordGrid::buttonUp(unsigned flags, QPoint point)
         // The focus rectangle held at three lines gives three lines, although the
         // press may have been a pixel or two below the border.
         const int lines = y >= g.top + 3 * ru ? 3 : height / ru;
-        db.SetRecordLines(pos, std::clamp(lines, 1, 3));
+        vp->unsetCursor();
+        host_.document().SetRecordLines(pos, std::clamp(lines, 1, 3));
+        return;
     } else {
         sizingColumn_ = false;
         const int x = state_.dragEdge(BorderHit::Column, g, point.x(), point.y(), nullptr);
         if (dragIndex_ < 1 || dragIndex_ > db.GetFieldCount())
             return;
         const int width = std::max(0, state_.columnWidth(dragIndex_) + (x - dragStart_.x()));
-        db.SetColumnWidth(dragIndex_ - 1, width / state_.columnUnit());
+        vp->unsetCursor();
+        host_.document().SetColumnWidth(dragIndex_ - 1, width / state_.columnUnit());
     }
-    vp->unsetCursor();
-    CTavirDoc &doc = host_.document();
-    doc.SetModifiedFlag(true);
-    doc.UpdateAllViews(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
 // --- keyboard and scroll bars -----------------------------------------------
@@ -752,7 +709,7 @@ bool CRecordGrid::keyDown(int key)
     case Qt::Key_Home: firstColumn(); return true;
     case Qt::Key_Left: previousColumn(); return true;
     case Qt::Key_Right: nextColumn(); return true;
-    case Qt::Key_Delete: host_.runCommand(CmdDeleteRecord); return true;
+    case Qt::Key_Delete: host_.runCommand(cmd::DeleteRecord); return true;
     default: return false;
     }
 }

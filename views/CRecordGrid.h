@@ -16,6 +16,7 @@
 #include <memory>
 #include <string_view>
 
+#include "resources/controlIds/RecordGrid.h"
 #include "views/GridRaster.h"
 #include "views/GridScrollState.h"
 #include "views/RecordPresentation.h"
@@ -42,7 +43,7 @@ enum MouseFlags : unsigned {
 };
 
 // The control id of the cell editor.
-inline constexpr int CellEditorId = 100;
+inline constexpr int CellEditorId = ctl::grid::CellEditor;
 
 class CRecordGrid : public RecordPresentation {
 public:
@@ -112,10 +113,14 @@ public:
     // The rectangle of the row of record number n (empty when not drawn).
     QRect rowRect(int recordNumber) const;
 
-private:
-    friend class GridCanvas;
+    // Whether the grid has been painted (mouse moves before that are ignored).
+    bool paintedOnce() const { return paintedOnce_; }
     // The command a key press stands for: the host's accelerators, else the list's own keys.
     int commandForKey(const QKeyEvent &key) const;
+    // Runs a command through the window that holds the grid.
+    void runCommand(int commandId) { host_.runCommand(commandId); }
+
+private:
     PersonList *store() const;
     void applyEffects();
     // Destroys the editor; with show, the cursor comes back and the grid takes
@@ -126,7 +131,6 @@ private:
     // bottom lies above the window's, so that another row can follow.
     bool drawRow(int recordNumber);
     void toggleMarkOf(int number, RecordPosition pos);
-    void announceRecordChanged(int number);
     void writeStatusLine();
     void updateFrame();
     bool editorKey(QKeyEvent &key);

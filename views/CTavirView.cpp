@@ -40,7 +40,6 @@ constexpr unsigned NavigationCommands[] = {cmd::FirstRecord, cmd::PreviousRecord
                                            cmd::EnterKey,    cmd::PlusKey};
 
 // The status pane's text while no window shows a record.
-constexpr unsigned IdleMessageId = 57345;
 
 // The database windows that exist.
 int openViews = 0;
@@ -92,14 +91,6 @@ QString withWindowsLineEnds(QString text)
     return text;
 }
 
-QString formatCounts(unsigned id, int first, int second)
-{
-    QString text = LoadQString(id);
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(first));
-    text.replace(text.indexOf(QLatin1String("%u")), 2, QString::number(second));
-    return text;
-}
-
 }  // namespace
 
 CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
@@ -127,7 +118,7 @@ CTavirView::~CTavirView()
         if (CMDIFrameWnd *frame = GetMainFrame())
             QTimer::singleShot(0, frame, [] {
                 if (openViews == 0)
-                    SetStatusText(LoadQString(IdleMessageId));
+                    SetStatusText(LoadQString(ids::IdleMessage));
             });
     }
     delete findNextBox_;
@@ -179,12 +170,12 @@ void CTavirView::registerCommands()
     OnCommand(cmd::EditCopy, [this] { copy(); });
     OnCommand(cmd::EditPaste, [this] { paste(); });
     OnCommand(cmd::MarkAll, [this] { markAll(); });
-    // Ctrl+M sends 57642; the menu shows it beside "Alle markieren".
+    // Ctrl+M sends cmd::EditSelectAll; the menu shows it beside "Alle markieren".
     OnCommand(cmd::EditSelectAll, [this] { markAll(); });
     OnCommand(cmd::UnmarkAll, [this] { unmarkAll(); });
     OnCommand(cmd::InsertFromFile, [this] { insertFromFile(); });
-    // Search (32778), replace (32782), go to (32781), the print commands and
-    // dialling (32803) join here with their dialogs.
+    // Feature folders add their commands (search, replace, go to, printing,
+    // dialling) through AttachCommand.
 }
 
 void CTavirView::registerEnableRules()
@@ -192,7 +183,7 @@ void CTavirView::registerEnableRules()
     auto hasRecord = [this](CCmdUI &ui) { ui.Enable(static_cast<bool>(cursor_.currentPosition)); };
     OnUpdateCommand(cmd::SwitchView, [this](CCmdUI &ui) {
         ui.Enable(canShowList());
-        ui.SetText(LoadQString(isListMode_ ? 336 : 333));
+        ui.SetText(LoadQString(isListMode_ ? ids::SwitchToForm : ids::SwitchToList));
     });
     OnUpdateCommand(cmd::InsertRecord, [this](CCmdUI &ui) { ui.Enable(store().GetFieldCount() > 0); });
     OnUpdateCommand(cmd::DeleteRecord, hasRecord);
@@ -209,8 +200,6 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
     OnUpdateCommand(cmd::UnmarkAll,
                     [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -254,12 +243,6 @@ void CTavirView::commit()
     OnUpdate(this, 0, HINT_COMMIT_EDIT);
 }
 
-void CTavirView::announceOwnChange(long hint)
-{
-    OnUpdate(this, 0, hint);
-    GetDocument()->UpdateAllViews(this, 0, hint);
-}
-
 bool CTavirView::refuseAtLimit()
 {
     if (store().GetRecordCount() < MaxRecords)
@@ -274,27 +257,30 @@ void CTavirView::insertRecord()
         return;
     commit();
     const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
-    const AddResult added = NewRecordBefore(store(), cursor_.currentPosition);
-    if (!added.pos)
-        return;
-    cursor_.currentPosition = added.pos;
-    if (!hadRecord)
-        cursor_.currentRecord = store().GetRecordCount();
-    cursor_.currentField = 1;
-    GetDocument()->SetModifiedFlag();
-    announceOwnChange(HINT_RECORDS_ADDED_REMOVED);
+    // This window shows the new record before the others hear of it.
+    GetDocument()->InsertRecord(this, cursor_.currentPosition, [this, hadRecord](RecordPosition added) {
+        cursor_.currentPosition = added;
+        if (!hadRecord)
+            cursor_.currentRecord = store().GetRecordCount();
+        cursor_.currentField = 1;
+        OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
+    });
 }
 
-void CTavirView::removeCurrent()
+void CTavirView::removeCurrent(EditKind kind)
 {
     const bool wasLast = cursor_.currentPosition == store().GetTailPosition();
-    cursor_.currentPosition = DeleteRecordAt(store(), cursor_.currentPosition);
-    if (!cursor_.currentPosition)
-        cursor_.currentRecord = 0;
-    else if (wasLast)
-        cursor_.currentRecord -= 1;
-    GetDocument()->SetModifiedFlag();
-    announceOwnChange(HINT_RECORDS_ADDED_REMOVED);
+    GetDocument()->DeleteRecord(
+        this, cursor_.currentPosition,
+        [this, wasLast](RecordPosition next) {
+            cursor_.currentPosition = next;
+            if (!next)
+                cursor_.currentRecord = 0;
+            else if (wasLast)
+                cursor_.currentRecord -= 1;
+            OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
+        },
+        kind);
 }
 
 void CTavirView::deleteRecord()
@@ -321,7 +307,7 @@ void CTavirView::cut()
     if (!cursor_.currentPosition)
         return;
     copy();
-    removeCurrent();
+    removeCurrent(EditKind::Cut);
 }
 
 void CTavirView::paste()
@@ -335,27 +321,23 @@ void CTavirView::paste()
     if (!mime || !mime->hasText())
         return;
     const bool hadRecord = static_cast<bool>(cursor_.currentPosition);
-    const AddResult added =
-        RecordFromClipboardText(store(), ToAnsi(withWindowsLineEnds(mime->text())), cursor_.currentPosition);
-    if (!added.pos)
-        return;
-    cursor_.currentPosition = added.pos;
-    if (!hadRecord)
-        cursor_.currentRecord = store().GetRecordCount();
-    GetDocument()->SetModifiedFlag();
-    GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_ADDED_REMOVED);
+    // Every window hears of the new record, this one too: it is current here first.
+    GetDocument()->PasteRecord(ToAnsi(withWindowsLineEnds(mime->text())), cursor_.currentPosition,
+                               [this, hadRecord](RecordPosition added) {
+                                   cursor_.currentPosition = added;
+                                   if (!hadRecord)
+                                       cursor_.currentRecord = store().GetRecordCount();
+                               });
 }
 
 void CTavirView::markAll()
 {
-    store().MarkAll();
-    GetDocument()->UpdateAllViews(nullptr, 0, HINT_REFRESH);
+    GetDocument()->MarkAll();
 }
 
 void CTavirView::unmarkAll()
 {
-    store().UnmarkAll();
-    GetDocument()->UpdateAllViews(nullptr, 0, HINT_REFRESH);
+    GetDocument()->UnmarkAll();
 }
 
 void CTavirView::deleteMarked()
@@ -363,9 +345,7 @@ void CTavirView::deleteMarked()
     commit();
     if (AfxMessageBox(ids::AskDeleteMarked, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
         return;
-    DeleteMarkedRecords(store());
-    GetDocument()->SetModifiedFlag();
-    GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_REPLACED);
+    GetDocument()->DeleteMarkedRecords();
 }
 
 // The file is read into a document of its own, so that the window's document
@@ -395,14 +375,11 @@ void CTavirView::insertFromFile()
         if (ok) {
             read = source.Database().GetRecordCount();
             CWaitCursor wait;
-            inserted = MergeFrom(store(), source.Database(), cursor_.currentPosition);
+            inserted =
+                static_cast<int>(GetDocument()->MergeRecords(source.Database(), cursor_.currentPosition).changed);
         }
     }
-    if (inserted > 0) {
-        GetDocument()->SetModifiedFlag();
-        GetDocument()->UpdateAllViews(nullptr, 0, HINT_RECORDS_REPLACED);
-    }
-    AfxMessageBox(formatCounts(ids::InsertedCount, inserted, read), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION);
 }
 
 void CTavirView::switchPresentation()
@@ -509,8 +486,6 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
     switch (hint) {
     case HINT_FIELDS_CHANGED:
         cursor_.currentField = 1;
-        if (db.GetFieldCount() == 0)
-            db.DeleteAllRecords();
         followStore();
         break;
     case HINT_RECORDS_REPLACED:
@@ -601,6 +576,10 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    // Typing into another box or window ends the visit to a field: the next value
+    // typed is a step of its own in the undo history.
+    if (CTavirDoc *doc = GetDocument())
+        doc->EndTyping();
     if (now && isAncestorOf(now)) {
         innerFocus_ = now;
         return;

@@ -92,8 +92,7 @@ private:
     void registerEnableRules();
     void createPresentation();
     void commit();
-    void announceOwnChange(long hint);
-    void removeCurrent();
+    void removeCurrent(EditKind kind = EditKind::DeleteRecord);
     void followStore();
     void onFocusChanged(QWidget *old, QWidget *now);
     bool restoreFocus();

@@ -2,7 +2,22 @@
 
 #include <algorithm>
 
+#include <QFont>
+#include <QFontMetrics>
+
 namespace tavir {
+
+FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth)
+{
+    const QFontMetrics fm(formFont);
+    FormMetrics m;
+    m.charWidth = fm.maxWidth();
+    m.lineHeight = fm.height() + std::max(0, fm.leading()) + 2;
+    m.buttonWidth = buttonWidth;
+    m.buttonHeight = buttonHeight;
+    m.scrollBarWidth = scrollBarWidth;
+    return m;
+}
 
 namespace {
 

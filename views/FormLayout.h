@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+class QFont;
+
 namespace tavir {
 
 struct LayoutRect {
@@ -26,6 +28,10 @@ struct FormMetrics {
     int buttonHeight = 0;
     int scrollBarWidth = 0;  // width of a vertical scroll bar
 };
+
+// The metrics of the form font, with the size of the navigation button's picture
+// and the scroll bar's width.
+FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth);
 
 inline constexpr int MaxFormRows = 32;
 inline constexpr int NavigationButtonCount = 4;

@@ -2,162 +2,30 @@
 // The window the list paints on: the view's client area with its two scroll bars.
 // It hands paint, mouse, wheel, key and scroll-bar input to its CRecordGrid.
 #include <QAbstractScrollArea>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QWheelEvent>
-
-#include "views/CRecordGrid.h"
 
 namespace tavir {
 
+class CRecordGrid;
+
 class GridCanvas : public QAbstractScrollArea {
 public:
-    GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea(parent), grid_(grid)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::StrongFocus);
-        viewport()->setMouseTracking(true);
-        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-        viewport()->setAutoFillBackground(false);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-                [this](int action) { sliderAction(Qt::Vertical, action); });
-        connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
-                [this](int action) { sliderAction(Qt::Horizontal, action); });
-        connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
-                [this] { grid_.verticalScroll(ScrollCode::ThumbPosition, verticalScrollBar()->sliderPosition()); });
-        connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
-                [this] { grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition()); });
-    }
+    GridCanvas(CRecordGrid &grid, QWidget *parent);
 
 protected:
     void scrollContentsBy(int, int) override {}  // the grid scrolls itself
-
-    void paintEvent(QPaintEvent *e) override
-    {
-        QPainter p(viewport());
-        grid_.paint(p, e->rect());
-    }
-
-    void resizeEvent(QResizeEvent *) override { grid_.resize(window()->isMinimized()); }
-
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton) {
-            e->ignore();
-            return;
-        }
-        pressPending_ = true;
-        grid_.buttonDown(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton) {
-            e->ignore();
-            return;
-        }
-        // Where the second press of a double click came as a press of its own, it
-        // has clicked already: the double click then only opens the editor.
-        if (pressPending_)
-            grid_.character(13);
-        else
-            grid_.doubleClick(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
-        pressPending_ = false;
-    }
-
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (grid_.paintedOnce_)
-            grid_.mouseMove(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
-    }
-
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton) {
-            e->ignore();
-            return;
-        }
-        pressPending_ = false;
-        grid_.buttonUp(mouseFlags(e->buttons(), e->modifiers()), e->position().toPoint());
-    }
-
-    void wheelEvent(QWheelEvent *e) override
-    {
-        // Three rows per notch, as the scroll bar's arrows move them. Fine-grained
-        // wheels and touchpads send parts of a notch; they add up.
-        wheelDelta_ += e->angleDelta().y();
-        const int rows = wheelDelta_ / 40;
-        wheelDelta_ -= rows * 40;
-        for (int i = 0; i < std::abs(rows); ++i)
-            grid_.verticalScroll(rows > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
-        e->accept();
-    }
-
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (!grid_.preTranslateKey(*e))
-            QAbstractScrollArea::keyPressEvent(e);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (grid_.cellEditor_ && watched == grid_.cellEditor_ &&
-            (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
-            auto *key = static_cast<QKeyEvent *>(e);
-            if (grid_.commandForKey(*key) == 0)
-                return false;
-            e->accept();
-            if (e->type() == QEvent::KeyPress)
-                grid_.host_.runCommand(grid_.commandForKey(*key));
-            return true;
-        }
-        return QAbstractScrollArea::eventFilter(watched, e);
-    }
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void sliderAction(Qt::Orientation o, int action)
-    {
-        ScrollCode code;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
-        case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
-        case QAbstractSlider::SliderToMinimum: code = ScrollCode::Top; break;
-        case QAbstractSlider::SliderToMaximum: code = ScrollCode::Bottom; break;
-        default: return;  // dragging the thumb ends in sliderReleased
-        }
-        if (o == Qt::Vertical) {
-            grid_.verticalScroll(code, 0);
-            verticalScrollBar()->setSliderPosition(grid_.state_.topRecordIndex);
-        } else {
-            grid_.horizontalScroll(code, 0);
-            horizontalScrollBar()->setSliderPosition(grid_.state_.firstVisibleColumn);
-        }
-    }
-
-    static unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-    {
-        unsigned f = 0;
-        if (buttons & Qt::LeftButton)
-            f |= MK_LBUTTON;
-        if (buttons & Qt::RightButton)
-            f |= MK_RBUTTON;
-        if (buttons & Qt::MiddleButton)
-            f |= MK_MBUTTON;
-        if (mods & Qt::ShiftModifier)
-            f |= MK_SHIFT;
-        if (mods & Qt::ControlModifier)
-            f |= MK_CONTROL;
-        return f;
-    }
+    void sliderAction(Qt::Orientation o, int action);
+    static unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
     CRecordGrid &grid_;
     bool pressPending_ = false;  // a left press without its release yet

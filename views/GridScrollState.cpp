@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "formats/updateHints.h"
 #include "store/limits.h"
 
 namespace tavir {
@@ -558,7 +559,7 @@ int GridScrollState::update(long lHint, long hint)
     switch (hint) {
     case 7: return 0;
     case 3: {
-        const int n = static_cast<int>((lHint >> 16) & 0xFFFF);
+        const int n = RecordFieldHint::Unpack(lHint).record;
         return topRecordIndex < n && n <= lastRowNumber ? n : 0;
     }
     case 2:

@@ -4,14 +4,17 @@
 //
 // A presentation never owns the current record: the view does (ViewCursor). A
 // presentation reads and writes that state through its host while the user moves
-// around, and reports a change of the data by announcing an update hint through
-// the document (host.document().UpdateAllViews(host.self(), lHint, hint)), with its
-// own view as sender so that the view that made the change is not refreshed in
-// the middle of typing. The view passes every hint it receives to update(),
-// except HINT_SIZES_CHANGED for the form.
+// around, and changes the data only through the document's edit operations
+// (CTavirDoc), with its own view as sender where the operation takes one, so that
+// the view that made the change is not refreshed in the middle of typing. The
+// view passes every hint it receives to update(), except HINT_SIZES_CHANGED for
+// the form. Handling a hint never changes the data.
+#include <string_view>
+
 #include <QString>
 
-#include "formats/CDocument.h"
+#include "formats/CTavirDoc.h"
+#include "formats/updateHints.h"
 #include "store/PersonList.h"
 
 class QFont;
@@ -19,8 +22,6 @@ class QKeyEvent;
 class QWidget;
 
 namespace tavir {
-
-class CTavirDoc;
 
 // The current record and field of one database window.
 struct ViewCursor {
@@ -76,7 +77,7 @@ public:
     virtual void relayout() = 0;
     // Writes a value being edited back into the record (hint 7).
     virtual void commitPendingEdit() = 0;
-    // A navigation command of the view (ids 32786 to 32805: first, previous, next,
+    // A navigation command of the view (cmd::FirstRecord to cmd::PlusKey: first, previous, next,
     // last record, up, down, page up, page down, Enter, keypad plus). Returns false
     // when the presentation has no action for it.
     virtual bool navigate(int commandId) = 0;
@@ -87,5 +88,13 @@ public:
     // as its current field when the presentation is deleted.
     virtual int focusedField() const = 0;
 };
+
+// Stores a value typed into a form row or the list's cell editor (Windows-1252)
+// as the value of field at.field of the host's current record, when it differs
+// from what is stored; the other windows hear of it with at. True when stored.
+inline bool CommitValue(PresentationHost &host, RecordFieldHint at, std::string_view text)
+{
+    return host.document().SetValue(host.self(), host.cursor().currentPosition, at, text).changed != 0;
+}
 
 }  // namespace tavir

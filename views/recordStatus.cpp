@@ -3,16 +3,14 @@
 #include <ctime>
 #include <string>
 
+#include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
 
 QString RecordStatusLine(int number, int count, int32_t changeTime)
 {
-    QString line = QString::fromUtf8(LoadString(ids::RecordStatus).data(),
-                                     static_cast<qsizetype>(LoadString(ids::RecordStatus).size()));
-    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(number));
-    line.replace(line.indexOf(QLatin1String("%u")), 2, QString::number(count));
+    const QString line = FormatQString(ids::RecordStatus, {number, count});
 
     const std::time_t t = changeTime;
     std::tm local{};

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 
-#include "app/CAppFileDialog.h"
-#include "app/CMainFrame.h"
-#include "app/CTavirApp.h"
+#include "controls/CAppFileDialog.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
@@ -30,16 +28,16 @@ InsertFileDialog &insertDialog()
 
 int insertFilterIndex = 1;
 
-CMainFrame *mainFrame()
+ViewFrameServices *mainFrame()
 {
-    return qobject_cast<CMainFrame *>(AfxGetMainWnd());
+    return dynamic_cast<ViewFrameServices *>(AfxGetMainWnd());
 }
 
 std::optional<QString> realInsertDialog(int &filterIndex)
 {
     CAppFileDialog dlg(-2, LoadQString(ids::NativeExtension), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       LoadQString(ids::OpenFilter), AfxGetMainWnd());
-    dlg.setWindowTitle(LoadQString(327));
+                       FileFilterWithUtf8Text(ids::OpenFilter), AfxGetMainWnd());
+    dlg.setWindowTitle(LoadQString(ids::InsertFromTitle));
     dlg.SetFilterIndex(static_cast<unsigned>(filterIndex));
     if (dlg.DoModal() != IDOK)
         return std::nullopt;
@@ -53,14 +51,9 @@ ViewSettings CurrentViewSettings()
 {
     if (settingsSource())
         return settingsSource()();
+    if (auto *app = dynamic_cast<const ViewSettingsProvider *>(AfxGetApp()))
+        return app->CurrentViewSettings();
     ViewSettings s;
-    if (auto *app = qobject_cast<CTavirApp *>(AfxGetApp())) {
-        s.standardView = app->standardView;
-        s.threeD = app->threeD != 0;
-        s.formFont = FontFromLogFont(app->formFont);
-        s.gridFont = FontFromLogFont(app->gridFont);
-        return s;
-    }
     s.formFont = QApplication::font();
     s.gridFont = QApplication::font();
     return s;
@@ -73,22 +66,22 @@ void SetViewSettingsSource(std::function<ViewSettings()> source)
 
 int InsertFilterIndex()
 {
-    if (CMainFrame *frame = mainFrame())
-        return static_cast<int>(frame->insertFilterIndex);
+    if (ViewFrameServices *frame = mainFrame())
+        return frame->ViewInsertFilterIndex();
     return insertFilterIndex;
 }
 
 void SetInsertFilterIndex(int index)
 {
-    if (CMainFrame *frame = mainFrame())
-        frame->insertFilterIndex = static_cast<unsigned>(index);
+    if (ViewFrameServices *frame = mainFrame())
+        frame->SetViewInsertFilterIndex(index);
     insertFilterIndex = index;
 }
 
 void RegisterViewWindow(QWidget *view)
 {
-    if (CMainFrame *frame = mainFrame())
-        frame->AddView(view);
+    if (ViewFrameServices *frame = mainFrame())
+        frame->RegisterViewWindow(view);
 }
 
 std::optional<QString> AskInsertFile(int &filterIndex)

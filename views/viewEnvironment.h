@@ -14,11 +14,32 @@ class QWidget;
 
 namespace tavir {
 
+// What the main window offers its database windows; the program's main frame
+// implements it. Without one, the functions below fall back to their defaults.
+class ViewFrameServices {
+public:
+    virtual int ViewInsertFilterIndex() const = 0;
+    virtual void SetViewInsertFilterIndex(int index) = 0;
+    virtual void RegisterViewWindow(QWidget *view) = 0;
+
+protected:
+    ~ViewFrameServices() = default;
+};
+
 struct ViewSettings {
     int standardView = 0;  // 1: new windows open as list, else as form
     bool threeD = true;
     QFont formFont;
     QFont gridFont;
+};
+
+// The application implements this to hand its settings to the views.
+class ViewSettingsProvider {
+public:
+    virtual ViewSettings CurrentViewSettings() const = 0;
+
+protected:
+    ~ViewSettingsProvider() = default;
 };
 
 ViewSettings CurrentViewSettings();

@@ -15,14 +15,7 @@ namespace {
 
 FormMetrics metricsOf(const QFont &font)
 {
-    const QFontMetrics fm(font);
-    FormMetrics m;
-    m.charWidth = fm.maxWidth();
-    m.lineHeight = fm.height() + std::max(0, fm.leading()) + 2;
-    m.buttonWidth = 32;
-    m.buttonHeight = 26;
-    m.scrollBarWidth = 16;
-    return m;
+    return MeasureForm(font, 32, 26, 16);
 }
 
 QFont fontOfSize(int pixelSize)

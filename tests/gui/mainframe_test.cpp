@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "app/CAppFileDialog.h"
+#include "controls/CAppFileDialog.h"
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTavirApp.h"

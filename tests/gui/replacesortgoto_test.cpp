@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/CDigitEdit.h"
+#include "controls/CDigitEdit.h"
 #include "dialogs/CGotoDialog.h"
 #include "dialogs/CNextBox.h"
 #include "dialogs/CReplaceDialog.h"

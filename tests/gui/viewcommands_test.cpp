@@ -595,7 +595,8 @@ void ViewCommandsTest::enableRules()
     for (int i = 0; i < 8; ++i)
         QVERIFY2(frame_->QueryCommand(commands[i]).IsEnabled() == (enabled[i] == 'X'),
                  qPrintable(QString("command %1").arg(commands[i])));
-    // Navigation and insert from file are always there; dialling waits for its dialog.
+    // Navigation and insert from file are always there; dialling is attached by the
+    // dialer, which this bare window lacks.
     QVERIFY(frame_->QueryCommand(cmd::InsertFromFile).IsEnabled());
     QVERIFY(frame_->QueryCommand(cmd::FirstRecord).IsEnabled());
     QVERIFY(!frame_->QueryCommand(cmd::Dial).IsEnabled());

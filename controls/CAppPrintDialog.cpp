@@ -1,16 +1,14 @@
-#include "app/CAppPrintDialog.h"
+#include "controls/CAppPrintDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
+#include "resources/controlIds/CommonDialogs.h"
 
 namespace tavir {
-namespace {
-constexpr unsigned PrintDialogId = 28680;
-constexpr unsigned PrintSetupDialogId = 28681;
-}  // namespace
+namespace {}  // namespace
 
 CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *printer, QWidget *parent)
     : QPrintDialog(printer, parent), setupOnly_(printSetupOnly)
@@ -23,13 +21,14 @@ CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *
     setOptions(options);
     if (printSetupOnly)
         setWindowTitle(QStringLiteral("Druckereinrichtung"));
-    setProperty("helpContext", qulonglong(HelpResourceBase + (printSetupOnly ? PrintSetupDialogId : PrintDialogId)));
+    setProperty("helpContext", qulonglong(HelpResourceBase +
+                                          (printSetupOnly ? ctl::common::PrintSetupDialog : ctl::common::PrintDialog)));
     if (auto *box = findChild<QDialogButtonBox *>()) {
         if (printSetupOnly)
             if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
                 ok->setText(QStringLiteral("OK"));
         QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-        help->setProperty("controlId", 1038);
+        help->setProperty("controlId", ctl::common::Help);
         connect(help, &QPushButton::clicked, this, [this] {
             if (CWinApp *app = AfxGetApp())
                 app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());

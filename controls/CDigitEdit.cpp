@@ -1,4 +1,4 @@
-#include "app/CDigitEdit.h"
+#include "controls/CDigitEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/CAppFileDialog.h"
+#include "controls/CAppFileDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,14 +8,13 @@
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
+#include "resources/controlIds/CommonDialogs.h"
 #include "framework/logFont.h"
 
 namespace tavir {
 namespace {
 
 constexpr unsigned long InsertHelpContext = 120;
-constexpr unsigned OpenDialogId = 28676;
-constexpr unsigned SaveDialogId = 28677;
 
 // Description and pattern pairs of "desc|pattern|desc|pattern||".
 QList<QPair<QString, QString>> FilterPairs(const QString &filter)
@@ -63,28 +62,29 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
 
     const QFont stock = FontFromLogFont(StockVarFont());
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-        edit->setProperty("controlId", 1152);
+        edit->setProperty("controlId", ctl::common::FileName);
         edit->setFont(stock);
     }
     if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
-        types->setProperty("controlId", 1136);
+        types->setProperty("controlId", ctl::common::FileTypes);
         types->setFont(stock);
     }
     if (auto *look = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
-        look->setProperty("controlId", 1137);
+        look->setProperty("controlId", ctl::common::LookIn);
         look->setFont(stock);
     }
     if (auto *list = findChild<QWidget *>(QStringLiteral("listView"))) {
-        list->setProperty("controlId", 1120);
+        list->setProperty("controlId", ctl::common::FileList);
         list->setFont(stock);
     }
     if (auto *box = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))) {
         QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-        help->setProperty("controlId", 1038);
+        help->setProperty("controlId", ctl::common::Help);
         connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
     }
     setProperty("helpContext", qulonglong(mode == -2 ? InsertHelpContext
-                                                     : HelpResourceBase + (mode != 0 ? OpenDialogId : SaveDialogId)));
+                                                     : HelpResourceBase + (mode != 0 ? ctl::common::OpenDialog
+                                                                                     : ctl::common::SaveDialog)));
 }
 
 int CAppFileDialog::DoModal()

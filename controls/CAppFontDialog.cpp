@@ -1,15 +1,14 @@
-#include "app/CAppFontDialog.h"
+#include "controls/CAppFontDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
+#include "resources/controlIds/CommonDialogs.h"
 
 namespace tavir {
-namespace {
-constexpr unsigned FontDialogId = 28678;
-}
+namespace {}
 
 CAppFontDialog::CAppFontDialog(const LOGFONT &initial, unsigned, QPrinter *, QWidget *parent) : QFontDialog(parent)
 {
@@ -19,10 +18,10 @@ CAppFontDialog::CAppFontDialog(const LOGFONT &initial, unsigned, QPrinter *, QWi
     for (QWidget *w : findChildren<QWidget *>())
         if (w->inherits("QLineEdit") || w->inherits("QListView"))
             w->setFont(stock);
-    setProperty("helpContext", qulonglong(HelpResourceBase + FontDialogId));
+    setProperty("helpContext", qulonglong(HelpResourceBase + ctl::common::FontDialog));
     if (auto *box = findChild<QDialogButtonBox *>()) {
         QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-        help->setProperty("controlId", 1038);
+        help->setProperty("controlId", ctl::common::Help);
         connect(help, &QPushButton::clicked, this, [this] {
             if (CWinApp *app = AfxGetApp())
                 app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());

@@ -1,4 +1,4 @@
-#include "app/CScaledBitmapButton.h"
+#include "controls/CScaledBitmapButton.h"
 
 #include <QPainter>
 

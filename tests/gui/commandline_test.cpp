@@ -1,0 +1,91 @@
+// Tavir's command line as a process: --help and --version answer without a
+// display, and a start without any display ends with one German line and exit 1
+// instead of the toolkit's abort.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int exitCode;
+        QProcess::ExitStatus status;
+        QString out, err;
+    };
+
+    // Runs Tavir with the display variables removed and the given ones set.
+    static Result run(const QStringList &args, const QStringList &set = {})
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        for (const QString &kv : set)
+            env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAVIR_PROGRAM), args);
+        if (!p.waitForFinished(20000))
+            p.kill();
+        return {p.exitCode(), p.exitStatus(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private slots:
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("--help") << "--help"
+                                << "Aufruf: Tavir [DATEI]\n";
+        QTest::newRow("-h") << "-h"
+                            << "Aufruf: Tavir [DATEI]\n";
+        QTest::newRow("--version") << "--version"
+                                   << "Tavir ";
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, start);
+        const Result r = run({argument});
+        QCOMPARE(r.status, QProcess::NormalExit);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
+        QCOMPARE(r.err, QString());
+    }
+
+    void startWithoutDisplaySaysSoInOneLine_data()
+    {
+        QTest::addColumn<QStringList>("env");
+        QTest::newRow("nothing set") << QStringList();
+        QTest::newRow("X display without a server") << QStringList({"DISPLAY=:97"});
+        QTest::newRow("xcb asked, no display") << QStringList({"QT_QPA_PLATFORM=xcb"});
+        QTest::newRow("Wayland socket missing") << QStringList({"WAYLAND_DISPLAY=wayland-97"});
+    }
+    void startWithoutDisplaySaysSoInOneLine()
+    {
+        QFETCH(QStringList, env);
+        const Result r = run({}, env);
+        QCOMPARE(r.status, QProcess::NormalExit);  // no abort, no core dump
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Tavir braucht eine grafische Oberfläche")), qPrintable(r.err));
+    }
+
+    void aFileNamedLikeAnOptionAmongOthersIsNoOption()
+    {
+        // Only a lone --help is the option; with a second word the line is a file name.
+        const Result r = run({QStringLiteral("--help"), QStringLiteral("x")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.startsWith(QStringLiteral("Tavir braucht")));
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "commandline_test.moc"
