@@ -15,6 +15,8 @@ CNextBox::CNextBox(unsigned templateId, const QString &caption, QWidget *mainWin
 {
     setWindowTitle(caption);
     setModal(false);
+    // A small tool box: a caption with its close button, nothing to minimise or enlarge.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     new QHBoxLayout(this);
 }
