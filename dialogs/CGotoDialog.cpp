@@ -7,6 +7,7 @@
 #include "controls/CDigitEdit.h"
 #include "dialogs/dialogFonts.h"
 #include "framework/AfxMessageBox.h"
+#include "resources/commandIds.h"
 #include "resources/controlIds/searchDialogs.h"
 
 namespace tavir {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "dialogs/dialogFonts.h"
+#include "resources/commandIds.h"
 #include "resources/controlIds/searchDialogs.h"
 
 namespace tavir {

@@ -17,6 +17,7 @@
 #include "framework/AfxMessageBox.h"
 #include "framework/CWaitCursor.h"
 #include "framework/strings.h"
+#include "resources/commandIds.h"
 #include "resources/controlIds/searchDialogs.h"
 #include "resources/strings/stringTable.h"
 
@@ -50,8 +51,12 @@ QPushButton *button(const char *text, int id, QWidget *parent)
 
 }  // namespace
 
-CReplaceDialog::CReplaceDialog(CTavirDoc &doc, SearchCriterion &criterion, QWidget *parent)
-    : CDialog(res::ReplaceDialog, parent), doc_(doc), criterion_(criterion)
+CReplaceDialog::CReplaceDialog(CTavirDoc &doc, SearchCriterion &criterion, SettingsFile &settings, QWidget *parent)
+    : CDialog(res::ReplaceDialog, parent),
+      doc_(doc),
+      criterion_(criterion),
+      textHistory_(settings, setting::ReplaceFindText),
+      replacementHistory_(settings, setting::ReplaceText)
 {
     setWindowTitle(QStringLiteral("Ersetzen"));
     auto *fieldLabel = control(new QLabel(QStringLiteral("&Suchen in:"), this), cr::FieldLabel);

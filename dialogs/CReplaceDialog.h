@@ -24,8 +24,9 @@ public:
     static constexpr int ReplaceResult = 521;
     static constexpr int ReplaceAllResult = 522;
 
-    // Works on criterion, which must outlive the dialog; doc is the window's document.
-    CReplaceDialog(CTavirDoc &doc, SearchCriterion &criterion, QWidget *parent = nullptr);
+    // Works on criterion, which must outlive the dialog; doc is the window's
+    // document, settings the file that keeps the histories.
+    CReplaceDialog(CTavirDoc &doc, SearchCriterion &criterion, SettingsFile &settings, QWidget *parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -49,8 +50,8 @@ private:
     QCheckBox *negative_;
     QString textValue_;
     QString replacementValue_;
-    TextHistory textHistory_{"Replace", "Find1%.2u"};
-    TextHistory replacementHistory_{"Replace", "Replace%.2u"};
+    TextHistory textHistory_;
+    TextHistory replacementHistory_;
 };
 
 }  // namespace tavir

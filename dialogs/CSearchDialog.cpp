@@ -20,6 +20,7 @@
 #include "framework/CWaitCursor.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "resources/commandIds.h"
 #include "resources/controlIds/searchDialogs.h"
 #include "resources/strings/stringTable.h"
 
@@ -109,8 +110,14 @@ CSearchDialog::Criterion CSearchDialog::makeCriterion(int number)
     return c;
 }
 
-CSearchDialog::CSearchDialog(CTavirDoc &doc, SearchSpec &spec, int16_t &combination, QWidget *parent)
-    : CDialog(res::SearchDialog, parent), doc_(doc), spec_(spec), combination_(combination)
+CSearchDialog::CSearchDialog(CTavirDoc &doc, SearchSpec &spec, int16_t &combination, SettingsFile &settings,
+                             QWidget *parent)
+    : CDialog(res::SearchDialog, parent),
+      doc_(doc),
+      spec_(spec),
+      combination_(combination),
+      history1_(settings, setting::FindText1),
+      history2_(settings, setting::FindText2)
 {
     setWindowTitle(QStringLiteral("Datensatz suchen"));
     first_ = makeCriterion(1);

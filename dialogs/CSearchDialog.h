@@ -30,8 +30,9 @@ public:
     static constexpr int NewDatabaseResult = 1061;
 
     // Works on spec and combination, which must outlive the dialog; doc is the
-    // searched window's document.
-    CSearchDialog(CTavirDoc &doc, SearchSpec &spec, int16_t &combination, QWidget *parent = nullptr);
+    // searched window's document, settings the file that keeps the histories.
+    CSearchDialog(CTavirDoc &doc, SearchSpec &spec, int16_t &combination, SettingsFile &settings,
+                  QWidget *parent = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -68,8 +69,8 @@ private:
     Criterion first_;
     Criterion second_;
     QRadioButton *combine_[3];
-    TextHistory history1_{"Find", "Find1%.2u"};
-    TextHistory history2_{"Find", "Find2%.2u"};
+    TextHistory history1_;
+    TextHistory history2_;
 };
 
 // The text of message id with its "%u" filled with n.

@@ -11,6 +11,7 @@
 #include "dialogs/dialogFonts.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/strings.h"
+#include "resources/commandIds.h"
 #include "resources/controlIds/searchDialogs.h"
 #include "store/PersonList.h"
 

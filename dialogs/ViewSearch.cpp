@@ -11,6 +11,7 @@
 #include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/ViewEnvironment.h"
 #include "resources/strings/stringTable.h"
 #include "views/CTavirView.h"
 
@@ -40,7 +41,8 @@ void ViewSearch::SearchCommand()
         view_.CloseFindNextBox();
         firstSearchHit = {};
         int16_t combination = searchCombination;
-        CSearchDialog dlg(*view_.GetDocument(), searchSpec, combination, AfxGetMainWnd());
+        CSearchDialog dlg(*view_.GetDocument(), searchSpec, combination, view_.Environment().settingsFile(),
+                          AfxGetMainWnd());
         const int result = dlg.DoModal();
         if (result != IDCANCEL)
             searchCombination = combination;
@@ -57,7 +59,7 @@ void ViewSearch::ReplaceCommand()
     try {
         view_.CloseReplaceNextBox();
         firstReplaceHit = {};
-        CReplaceDialog dlg(*view_.GetDocument(), replaceCriterion, AfxGetMainWnd());
+        CReplaceDialog dlg(*view_.GetDocument(), replaceCriterion, view_.Environment().settingsFile(), AfxGetMainWnd());
         const int result = dlg.DoModal();
         if ((result == CReplaceDialog::SearchResult && FindNextReplaceHit()) ||
             (result == CReplaceDialog::ReplaceResult && ReplaceAndFindNext()))

@@ -1,48 +1,24 @@
 #include "dialogs/searchHistory.h"
 
-#include <cstdio>
-
 #include <QComboBox>
 
 #include "framework/strings.h"
-#include "platform/profile.h"
 
 namespace tavir {
-namespace {
-
-constexpr unsigned HistoryLength = 10;
-// A value is read into a buffer of 260 bytes, its terminating zero included.
-constexpr size_t ValueBytes = 259;
-
-}  // namespace
-
-std::string TextHistory::key(unsigned n) const
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format_, n);
-    return buf;
-}
 
 void TextHistory::Load(QComboBox &box)
 {
     box.clear();
     entries_.clear();
-    const std::string ini = TavirIniPath();
-    for (unsigned n = 1; n <= HistoryLength; ++n) {
-        std::string value = GetPrivateProfileString(section_, key(n), "", ini);
-        if (value.size() > ValueBytes)
-            value.resize(ValueBytes);
-        if (n == 1)
-            box.setEditText(FromAnsi(value));
+    const std::vector<std::string> values = file_.GetList(list_);
+    for (const std::string &value : values)
         if (!value.empty())
             entries_ << FromAnsi(value);
-    }
-    const QString first = box.currentText();
     box.addItems(entries_);
-    // Adding the first item makes it the current one, which would replace a
-    // typed-looking text; the text of key 01 stays what the box shows.
+    // Adding the first item made it current: the box shows the first key's
+    // value instead, which is empty when that key is.
     box.setCurrentIndex(-1);
-    box.setEditText(first);
+    box.setEditText(values.empty() ? QString() : FromAnsi(values.front()));
 }
 
 void TextHistory::Save(const QString &text) const
@@ -50,12 +26,11 @@ void TextHistory::Save(const QString &text) const
     const QString top = entries_.isEmpty() ? QString() : entries_.front();
     if (text == top)
         return;
-    const std::string ini = TavirIniPath();
-    for (unsigned k = HistoryLength - 1; k >= 1; --k) {
-        const std::string value = k <= unsigned(entries_.size()) ? ToAnsi(entries_[int(k) - 1]) : std::string();
-        WritePrivateProfileString(section_, key(k + 1), value, ini);
-    }
-    WritePrivateProfileString(section_, key(1), ToAnsi(text), ini);
+    std::vector<std::string> shifted{ToAnsi(text)};
+    for (const QString &entry : entries_)
+        shifted.push_back(ToAnsi(entry));
+    file_.SetList(list_, shifted);  // keys beyond the entries become empty
+    file_.Save();
 }
 
 }  // namespace tavir

@@ -35,7 +35,7 @@
 #include "framework/CWinApp.h"
 #include "resources/controlIds/searchDialogs.h"
 #include "views/CTavirView.h"
-#include "views/viewEnvironment.h"
+#include "framework/ViewEnvironment.h"
 
 namespace {
 
@@ -60,19 +60,17 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         SetMessageBoxHook([](const QString &, unsigned) { return int(IDOK); });
-        SetViewSettingsSource([list] {
-            ViewSettings s;
-            s.standardView = list ? 1 : 0;
-            return s;
-        });
+        environment_.mutableSettings().standardView = list ? 1 : 0;
         frame_ = new CMainFrame;
         frame_->LoadFrame();
         app_.SetMainWnd(frame_);
-        app_.AddDocTemplate(std::make_unique<CDocTemplate>(3, [](CDocHost &h) -> CView * {
+        auto tmpl = std::make_unique<CDocTemplate>(3, [](CDocHost &h) -> CView * {
             auto *v = new CTavirView(h);
             AttachViewFeatures(*v);
             return v;
-        }));
+        });
+        tmpl->SetEnvironment(&environment_);
+        app_.AddDocTemplate(std::move(tmpl));
         frame_->resize(1920, 1080);
         frame_->show();
         host_ = app_.DocTemplate()->OpenDocumentFile(std::nullopt);
@@ -87,7 +85,6 @@ public:
         app_.CloseAllDocuments();
         delete frame_;
         SetMessageBoxHook({});
-        SetViewSettingsSource({});
     }
     CTavirDoc &doc() { return host_->Document(); }
     CTavirView &view() { return *view_; }
@@ -101,6 +98,7 @@ public:
 
 private:
     QTemporaryDir config_;
+    FixedViewEnvironment environment_;
     CWinApp app_;
     CMainFrame *frame_ = nullptr;
     CDocHost *host_ = nullptr;
@@ -118,7 +116,7 @@ void BM_MarkAll(benchmark::State &state)
     SearchSpec spec;
     spec.first.fieldIndex = SearchedField;
     int16_t combination = COMBINE_NONE;
-    Opened<CSearchDialog> dlg(s.doc(), spec, combination, s.frame());
+    Opened<CSearchDialog> dlg(s.doc(), spec, combination, s.view().Environment().settingsFile(), s.frame());
     dlg.Open();
     setText(dlg.Item<QComboBox>(ctl::search::Text1), "Kiel");
     auto *button = dlg.Item<QPushButton>(ctl::AllButton);
@@ -139,7 +137,7 @@ void BM_ReplaceAll(benchmark::State &state)
     SearchCriterion criterion;
     criterion.fieldIndex = SearchedField;
     criterion.options = SEARCH_MATCHCASE;
-    Opened<CReplaceDialog> dlg(s.doc(), criterion, s.frame());
+    Opened<CReplaceDialog> dlg(s.doc(), criterion, s.view().Environment().settingsFile(), s.frame());
     dlg.Open();
     auto *text = dlg.Item<QComboBox>(ctl::replace::Text);
     auto *by = dlg.Item<QComboBox>(ctl::replace::Replacement);

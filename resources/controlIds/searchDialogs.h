@@ -1,15 +1,7 @@
 #pragma once
-// Control ids and dialog numbers of the search, replace, sort and go-to dialogs.
+// Control ids of the search, replace, sort and go-to dialogs (their dialog
+// numbers are in resources/commandIds.h).
 // Each control carries its id as the dynamic property "controlId".
-
-namespace tavir::res {
-inline constexpr unsigned FindNextBoxDialog = 117;
-inline constexpr unsigned SearchDialog = 607;
-inline constexpr unsigned ReplaceDialog = 608;
-inline constexpr unsigned GotoDialog = 609;
-inline constexpr unsigned SortDialog = 610;
-inline constexpr unsigned ReplaceNextBoxDialog = 611;
-}  // namespace tavir::res
 
 // Buttons that several of these dialogs share.
 namespace tavir::ctl {

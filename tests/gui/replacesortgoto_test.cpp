@@ -342,7 +342,7 @@ void ReplaceSortGotoTest::sortDialogKeyRules()
 
 void ReplaceSortGotoTest::sortOrdersTheRecordsAndShowsTheFirst()
 {
-    f_->listMode = true;
+    f_->SetListMode(true);
     CTavirView *v =
         f_->Open({"Name", "Ort"}, {{"Zorn", "Bonn"}, {"Äbt", "Kiel"}, {"Abel", "Ulm"}, {"Zorn", "Aue"}, {"", "Rom"}});
     PersonList &db = v->GetDocument()->Database();

@@ -23,7 +23,7 @@
 #include "store/Person.h"
 #include "views/CRecordGrid.h"
 #include "views/CTavirView.h"
-#include "views/viewEnvironment.h"
+#include "framework/ViewEnvironment.h"
 
 namespace tavir::test {
 
@@ -127,21 +127,18 @@ public:
 
     SearchFixture()
     {
-        SetViewSettingsSource([this] {
-            ViewSettings s;
-            s.standardView = listMode ? 1 : 0;
-            return s;
-        });
         app = std::make_unique<TestApp>();
         frame = new CMainFrame;
         if (!frame->LoadFrame())
             qFatal("no main frame");
         app->SetMainWnd(frame);
-        app->AddDocTemplate(std::make_unique<CDocTemplate>(3, [](CDocHost &h) -> CView * {
+        auto tmpl = std::make_unique<CDocTemplate>(3, [](CDocHost &h) -> CView * {
             auto *view = new CTavirView(h);
             AttachViewFeatures(*view);
             return view;
-        }));
+        });
+        tmpl->SetEnvironment(&environment);
+        app->AddDocTemplate(std::move(tmpl));
         frame->resize(1000, 750);
         frame->show();
         frame->activateWindow();
@@ -154,10 +151,11 @@ public:
         delete frame;
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetViewSettingsSource({});
     }
 
-    bool listMode = false;
+    // The settings of the windows opened from now on (StandardView 1: lists).
+    TestEnvironment environment;
+    void SetListMode(bool list) { environment.mutableSettings().standardView = list ? 1 : 0; }
 
     // A new window on a database of the given fields and rows (each row lists its
     // values, "" for an empty value), not modified, current record 1.

@@ -138,7 +138,7 @@ void SearchDialogsTest::searchMovesToTheNextHit()
     QFETCH(int, shown);
     QFETCH(bool, found);
     QFETCH(bool, box);
-    f_->listMode = list;
+    f_->SetListMode(list);
     CTavirView *v = f_->OpenNames(names);
     QVERIFY(v);
     QCOMPARE(v->isListMode(), list);
@@ -164,7 +164,7 @@ void SearchDialogsTest::threeHitsStepAndTheBoxClosesOnTheThird_data()
 void SearchDialogsTest::threeHitsStepAndTheBoxClosesOnTheThird()
 {
     QFETCH(bool, list);
-    f_->listMode = list;
+    f_->SetListMode(list);
     CTavirView *v =
         f_->Open({"Name", "Ort"}, {{"Udo", "Bonn"}, {"Kai", "Kiel"}, {"Max", "Kiel"}, {"Ute", "Ulm"}, {"Eva", "Kiel"}});
     QVERIFY(v);
@@ -510,7 +510,7 @@ void SearchDialogsTest::commandsNeedTwoRecords()
 {
     QFETCH(bool, list);
     QFETCH(int, records);
-    f_->listMode = list;
+    f_->SetListMode(list);
     QStringList names;
     for (int i = 0; i < records; ++i)
         names << QString("n%1").arg(i);
