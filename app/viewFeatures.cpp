@@ -5,6 +5,7 @@
 #include "dialogs/searchCommands.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "print/printCommands.h"
 #include "views/CTavirView.h"
 
 namespace tavir {
@@ -27,6 +28,7 @@ void AttachViewFeatures(CTavirView &view)
 {
     // One line per feature folder: each attaches its own commands.
     AttachSearchCommands(view);
+    AttachPrintCommands(view);
     AttachDialerCommands(view, appDialSettings);
 }
 

@@ -186,11 +186,17 @@ void CReplaceDialog::onReplaceAll()
 {
     if (!readDialog() || criterion_.text == criterion_.replacement || criterion_.fieldIndex == -1)
         return;
-    unsigned n;
+    EditResult replaced;
     {
         CWaitCursor wait;
-        n = doc_.ReplaceAll(criterion_).changed;
+        replaced = doc_.ReplaceAll(criterion_);
     }
+    // Without memory the document has reported it already.
+    if (replaced.outOfMemory) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    const unsigned n = replaced.changed;
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);
         return;

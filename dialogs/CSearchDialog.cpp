@@ -257,11 +257,17 @@ void CSearchDialog::onMarkAll()
 {
     if (!readDialog() || spec_.first.fieldIndex == -1)
         return;
-    unsigned n;
+    EditResult marked;
     {
         CWaitCursor wait;
-        n = doc_.MarkMatches(spec_, combination_).changed;
+        marked = doc_.MarkMatches(spec_, combination_);
     }
+    // Without memory the document has reported it already.
+    if (marked.outOfMemory) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    const unsigned n = marked.changed;
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);
         EndDialog(IDCANCEL);
@@ -281,11 +287,16 @@ void CSearchDialog::onNewDatabase()
     // Without a new document nothing can be copied; the template has said why.
     if (!target)
         return;
-    unsigned n;
+    EditResult copied;
     {
         CWaitCursor wait;
-        n = doc_.CopyMatchesTo(target->Document(), spec_, combination_).changed;
+        copied = doc_.CopyMatchesTo(target->Document(), spec_, combination_);
     }
+    if (copied.outOfMemory) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    const unsigned n = copied.changed;
     if (n == 0) {
         AfxMessageBox(ids::NoFurtherEntry, MB_OK | MB_ICONINFORMATION);
         EndDialog(IDCANCEL);

@@ -97,4 +97,6 @@ inline constexpr unsigned SortDialog = 610;
 inline constexpr unsigned ReplaceNextBoxDialog = 611;
 inline constexpr unsigned AboutDialog = 100;
 inline constexpr unsigned SettingsDialog = 120;
+inline constexpr unsigned PageLayoutDialog = 128;
+inline constexpr unsigned PrintFieldsDialog = 605;
 }  // namespace tavir::res
