@@ -2,8 +2,10 @@
 
 #include "app/CTavirApp.h"
 #include "dialer/dialerCommands.h"
+#include "dialogs/searchCommands.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "print/printCommands.h"
 #include "views/CTavirView.h"
 
 namespace tavir {
@@ -25,6 +27,8 @@ DialSettings appDialSettings()
 void AttachViewFeatures(CTavirView &view)
 {
     // One line per feature folder: each attaches its own commands.
+    AttachSearchCommands(view);
+    AttachPrintCommands(view);
     AttachDialerCommands(view, appDialSettings);
 }
 
