@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "framework/CDocHost.h"
+#include "framework/altTyping.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
@@ -50,6 +51,7 @@ CWinApp::CWinApp()
 
     if (qApp)
         qApp->installEventFilter(this);
+    InstallAltTypingGuard();
 
     OnCommand(cmd::AppExit, [this] {
         if (mainWnd_)

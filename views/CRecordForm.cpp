@@ -31,11 +31,22 @@ QString fromAnsi(std::string_view ansi)
     return QString::fromStdString(AnsiToUtf8(ansi));
 }
 
-// An unchanged text is left alone, so that the cursor and selection stay.
+// An unchanged text is left alone, so that the cursor and selection stay. A new
+// text shows from its start: the cursor goes to its beginning, not its end.
 void setEditText(QLineEdit *edit, const QString &text)
 {
-    if (edit->text() != text)
+    if (edit->text() != text) {
         edit->setText(text);
+        edit->home(false);
+    }
+}
+
+// Selects the whole text with the cursor at its start, so that a value longer
+// than the box still shows its beginning.
+void selectAllFromStart(QLineEdit *edit)
+{
+    const int length = static_cast<int>(edit->text().size());
+    edit->setSelection(length, -length);
 }
 
 QRect toQRect(const LayoutRect &r)
@@ -264,7 +275,7 @@ bool CRecordForm::focusField(int field, bool selectAll)
         return false;
     edits_[row]->setFocus(Qt::OtherFocusReason);
     if (selectAll)
-        edits_[row]->selectAll();
+        selectAllFromStart(edits_[row]);
     return true;
 }
 
@@ -613,7 +624,7 @@ bool CRecordForm::focusNextPrevChild(bool next)
         to = (at + (next ? 1 : usable.size() - 1)) % usable.size();
     usable[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(usable[to]))
-        edit->selectAll();
+        selectAllFromStart(edit);
     return true;
 }
 
