@@ -558,9 +558,7 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         state_.ensureCurrentVisible();
         applyEffects();
         hideCursor();
-        GridRect r = state_.currentCellRect();
-        r.left += 2;
-        r.top += 2;
+        const GridRect r = state_.editorRect();
         auto *editor = new QLineEdit(canvas_->viewport());
         editor->setProperty("controlId", CellEditorId);
         editor->setFrame(false);
@@ -570,7 +568,8 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         const ViewCursor &c = state_.cell();
         editor->setText(
             QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
-        editor->selectAll();
+        // All of it selected, with the cursor at its start so that it shows.
+        editor->setSelection(static_cast<int>(editor->text().size()), -static_cast<int>(editor->text().size()));
         editor->installEventFilter(canvas_);
         QObject::connect(editor, &QLineEdit::textChanged, canvas_, [this] { commitEditor(); });
         cellEditor_ = editor;

@@ -229,6 +229,52 @@ private slots:
         QVERIFY(!win.grid().cellEditor());
     }
 
+    // Moving the current cell and typing into it with columns wider than the
+    // window: after every key the cell's start, the open editor and the editor's
+    // text cursor lie inside the window. Widths are in column units.
+    void currentCellStaysInSight_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("wide first field") << QList<int>{137, 10, 10, 10} << "R R R L L L";
+        QTest::newRow("wide second field") << QList<int>{10, 137, 10, 10} << "R R R L L L";
+        QTest::newRow("two wide fields") << QList<int>{50, 137, 137, 10} << "R R R L L L";
+        QTest::newRow("editor on a wide field") << QList<int>{10, 137, 10, 10} << "R E End x E R E E L E";
+        QTest::newRow("typing walks the editor's end") << QList<int>{10, 137, 10} << "R a b End E";
+        QTest::newRow("end key in the editor") << QList<int>{137, 10} << "E End E R L E End";
+    }
+    void currentCellStaysInSight()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(QString, keys);
+        GridWindow w;
+        test::FillDatabase(w.db(), int(widths.size()), 5);
+        for (RecordPosition p = w.db().GetHeadPosition(); p; w.db().GetNext(p))
+            w.db().GetAt(p).SetValueKeepTime(0, std::string(200, 'v') + "Ende");
+        for (int i = 0; i < widths.size(); ++i)
+            w.db().SetColumnWidth(i, widths[i]);
+        w.open({600, 300});
+        const int width = w.viewport()->width();
+        QVERIFY(137 * w.grid().state().columnUnit() > width);
+        for (const QString &k : keys.split(' ')) {
+            QWidget *to = w.grid().cellEditor() ? static_cast<QWidget *>(w.grid().cellEditor()) : w.grid().widget();
+            const Qt::Key key = k == "R"     ? Qt::Key_Right
+                                : k == "L"   ? Qt::Key_Left
+                                : k == "E"   ? Qt::Key_Return
+                                : k == "End" ? Qt::Key_End
+                                             : Qt::Key(k.at(0).toUpper().unicode());
+            QTest::keyClick(to, key);
+            settle();
+            const GridRect r = w.grid().state().currentCellRect();
+            QVERIFY2(r.left >= w.grid().state().numberColumnWidth() && r.left < width, qPrintable(k));
+            if (QLineEdit *editor = w.grid().cellEditor()) {
+                QVERIFY2(w.viewport()->rect().contains(editor->geometry()), qPrintable(k));
+                const QRect cursor = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                QVERIFY2(editor->rect().contains(cursor.center()), qPrintable(k));
+            }
+        }
+    }
+
     void pageDownMovesAWindowful()
     {
         Window win;
