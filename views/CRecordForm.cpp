@@ -160,8 +160,17 @@ void CRecordForm::layout()
     delete formFont_;
     formFont_ = new QFont(host_.formFont());
     const QSize picture = buttons_[0]->sizeHint();
+    markBox_->setFont(*formFont_);
     metrics_ = MeasureForm(*formFont_, picture.width(), picture.height(),
-                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_));
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_),
+                           markBox_->sizeHint().width());
+
+    if (FormMinimumWidth(metrics_) != minimumWidth_) {
+        minimumWidth_ = FormMinimumWidth(metrics_);
+        updateGeometry();
+        if (parentWidget())
+            parentWidget()->updateGeometry();
+    }
 
     const QRect c = rect();
     geometry_ = ComputeFormLayout({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}, metrics_,
@@ -170,6 +179,11 @@ void CRecordForm::layout()
     placeRows(geometry_.rowsShown);
     refreshRecord();
     QWidget::update();
+}
+
+QSize CRecordForm::minimumSizeHint() const
+{
+    return {minimumWidth_, 0};
 }
 
 void CRecordForm::placeNavigation(bool show)

@@ -154,6 +154,7 @@ void CTavirView::createPresentation()
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
         area->viewport()->installEventFilter(this);
     w->show();
+    updateGeometry();  // the new presentation's minimum size
 }
 
 // --- commands ---------------------------------------------------------------
@@ -522,6 +523,11 @@ void CTavirView::focusOnActivation(int field)
 }
 
 // --- window events --------------------------------------------------------------
+
+QSize CTavirView::minimumSizeHint() const
+{
+    return presentation_ ? presentation_->widget()->minimumSizeHint() : CView::minimumSizeHint();
+}
 
 void CTavirView::resizeEvent(QResizeEvent *event)
 {

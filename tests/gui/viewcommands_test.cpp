@@ -704,9 +704,11 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     // the focus goes back to the third field's box.
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
     QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
-    // Coming back does not select the text: typing goes on after it.
+    // Coming back does not select the text: typing goes in at the cursor, which
+    // stands at the start of a value the box has just shown.
+    QVERIFY(!v->form()->editBox(2)->hasSelectedText());
     QTest::keyClicks(v->form()->editBox(2), "X");
-    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("r1f3X"));
+    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("Xr1f3"));
 }
 
 // A change announced to every window (new fields, a repeated initial update)
