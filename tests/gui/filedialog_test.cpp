@@ -143,7 +143,7 @@ void FileDialogTest::emptyNameKeepsDialogOpen()
 void FileDialogTest::filterIndexGoesInAndOut()
 {
     for (unsigned i = 1; i <= 6; ++i) {
-        CAppFileDialog d(0, "tvx", QStringLiteral("Unbenann.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
+        CAppFileDialog d(0, "tvx", QStringLiteral("Unbenannt.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
         d.SetFilterIndex(i);
         QCOMPARE(d.FilterIndex(), i);
         auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));

@@ -391,7 +391,7 @@ void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
         d->reject();
     });
     QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
-    QCOMPARE(proposal, QStringLiteral("Unbenann.tvx"));
+    QCOMPARE(proposal, QStringLiteral("Unbenannt.tvx"));
 }
 
 void MainFrameTest::saveAsFilterChoosesNativeVersion_data()
