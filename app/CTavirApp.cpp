@@ -18,6 +18,7 @@
 #include "app/CTitleWindow.h"
 #include "dialogs/CFieldsDialog.h"
 #include "formats/updateHints.h"
+#include "framework/windowPlacement.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
@@ -126,7 +127,9 @@ bool CTavirApp::InitInstance()
     }
     SetMainWnd(frame);
     frame->ShowAtStart(startupShowCommand);
-    frame->update();
+    // The frame with its menu and toolbar is painted, where the window manager
+    // put it, before the title picture or a message box opens over it.
+    WaitUntilOnScreen(frame);
 
     registerFileType();
 
