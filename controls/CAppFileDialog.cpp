@@ -64,7 +64,13 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         edit->setProperty("controlId", ctl::common::FileName);
         edit->setFont(stock);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { typed_ = text; });
     }
+    // Choosing a filter in the save dialog puts its extension on the name in the
+    // box; a name the user typed with an extension of its own keeps it. Picking a
+    // file from the list ends the typed name.
+    connect(this, &QFileDialog::currentChanged, this, [this] { typed_.clear(); });
+    connect(this, &QFileDialog::filterSelected, this, &CAppFileDialog::keepTypedName);
     if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
         types->setProperty("controlId", ctl::common::FileTypes);
         types->setFont(stock);
@@ -120,6 +126,15 @@ void CAppFileDialog::widenAllFiles(const QString &description)
         return;
     if (auto *model = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
         model->setNameFilters({QStringLiteral("*")});
+}
+
+void CAppFileDialog::keepTypedName()
+{
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit || typed_.isEmpty() || !typed_.mid(typed_.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.')))
+        return;
+    if (edit->text() != typed_)
+        edit->setText(typed_);
 }
 
 void CAppFileDialog::accept()

@@ -37,6 +37,8 @@ private slots:
     void okAppliesExtensionRule_data();
     void okAppliesExtensionRule();
     void emptyNameKeepsDialogOpen();
+    void typedExtensionWinsOverTheFilter_data();
+    void typedExtensionWinsOverTheFilter();
     void filterIndexGoesInAndOut();
     void allFilesListsNamesWithoutDot_data();
     void allFilesListsNamesWithoutDot();
@@ -127,6 +129,65 @@ void FileDialogTest::okAppliesExtensionRule()
         QCOMPARE(d.GetPathName(), folder + '/' + chosen);
         QCOMPARE(int(d.FilterIndex()), filter);
     }
+}
+
+void FileDialogTest::typedExtensionWinsOverTheFilter_data()
+{
+    QTest::addColumn<QString>("steps");  // "t:text" types, "f:n" chooses filter n with the keyboard
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("typed, then filter") << "t:ext.sdf f:2"
+                                        << "ext.sdf";
+    QTest::newRow("filter, then typed") << "f:4 t:ext.sdf"
+                                        << "ext.sdf";
+    QTest::newRow("typed, filter, filter") << "t:ext.sdf f:3 f:2"
+                                           << "ext.sdf";
+    QTest::newRow("typed without dot, then filter") << "t:ext f:3"
+                                                    << "ext.dbf";
+    QTest::newRow("proposal follows the filter") << "f:4"
+                                                 << "Unbenannt.sdf";
+    QTest::newRow("retyped after a filter") << "t:ext.sdf f:1 t:x f:3"
+                                            << "ext.sdfx";
+}
+
+// With real keys: typing into the name box, choosing a filter in the type list,
+// Return. A typed extension wins whatever the order.
+void FileDialogTest::typedExtensionWinsOverTheFilter()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, chosen);
+    const QString folder = config_->dir.path();
+    CAppFileDialog d(0, "tvx", QStringLiteral("Unbenannt.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
+    d.setDirectory(folder);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(edit && types);
+    bool firstTyping = true;
+    for (const QString &step : steps.split(' ')) {
+        if (step.startsWith("t:")) {
+            edit->setFocus();
+            if (firstTyping) {  // the proposal goes
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            }
+            firstTyping = false;
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, step.mid(2));
+        } else {
+            types->setFocus();
+            const int target = step.mid(2).toInt() - 1;
+            while (types->currentIndex() < target)
+                QTest::keyClick(types, Qt::Key_Down);
+            while (types->currentIndex() > target)
+                QTest::keyClick(types, Qt::Key_Up);
+        }
+    }
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(d.GetPathName(), folder + '/' + chosen);
 }
 
 void FileDialogTest::emptyNameKeepsDialogOpen()
