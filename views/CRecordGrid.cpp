@@ -219,11 +219,15 @@ void CRecordGrid::paintRow(RecordPosition pos, int number, int h, int clipLeft, 
     sp.fill(clipLeft, 0, clipRight, h, background_);
     sp.hline(clipLeft, clipRight, h - 1, qRgb(128, 128, 128));
     if (clipLeft < w0) {
-        sp.cell3D(-1, -1, w0, h, !(pos && db.GetAt(pos).IsMarked()));
+        const bool marked = pos && db.GetAt(pos).IsMarked();
+        sp.cell3D(-1, -1, w0, h, !marked);
         if (pos) {
+            // A pressed cell's number moves a pixel right and down with it.
+            const int shift = marked ? 1 : 0;
             const std::string digits = std::to_string(number);
             const int right = w0 - 6;
-            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits), baseline, 3, 3, right, h - 3);
+            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits) + shift, baseline + shift, 3, 3, right + shift,
+                    h - 3);
         }
     }
     const Person *person = pos ? &db.GetAt(pos) : nullptr;

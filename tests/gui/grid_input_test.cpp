@@ -566,6 +566,47 @@ private slots:
         QCOMPARE(inkBelowFirstLine, 0);
     }
 
+    // The pressed number cell of a marked row, rendered at 100 % and at 200 %: its
+    // shadow along the top and the left edge is two pixels (points) deep, where a
+    // raised cell shows white and light grey.
+    void markedRowIsSeenAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void markedRowIsSeenAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        Window win(2, 3);
+        win.w.db().ToggleMark(win.w.db().FindIndex(1));
+        win.w.document().UpdateAllViews(nullptr, 0, HINT_REFRESH);
+        settle();
+        QPixmap pm(win.vp()->size() * scale);
+        pm.setDevicePixelRatio(scale);
+        win.vp()->render(&pm);
+        const QImage img = pm.toImage();
+        const int w0 = win.s().numberColumnWidth();
+        auto shadowDepth = [&](int n, bool top) {
+            // Device pixels of shadow (gray 128 or darker) going in from the outline.
+            const int s = int(scale);
+            int depth = 0;
+            for (int d = 0; d < 4 * s; ++d) {
+                const int x = top ? (w0 / 2) * s : d;
+                const int y = top ? win.s().rowTop(n) * s + d : (win.s().rowTop(n) + 5) * s;
+                if (qGray(img.pixel(x, y)) > 128)
+                    break;
+                ++depth;
+            }
+            return depth;
+        };
+        for (bool top : {true, false}) {
+            QVERIFY2(shadowDepth(2, top) >= 2 * int(scale), qPrintable(QString::number(shadowDepth(2, top))));
+            QCOMPARE(shadowDepth(1, top), 0);  // raised: the light edge comes first
+            QCOMPARE(shadowDepth(3, top), 0);
+        }
+    }
+
     void columnsPastTheFieldsAreEmpty18Units()
     {
         Window win(1, 3, {900, 300});
