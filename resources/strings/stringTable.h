@@ -38,6 +38,11 @@ inline constexpr unsigned SwitchToForm = 336;
 inline constexpr unsigned WindowTooSmall = 337;
 inline constexpr unsigned AskDeleteRecord = 339;
 inline constexpr unsigned DatabaseFull = 345;
+// Captions drawn into the start dialog's picture buttons.
+inline constexpr unsigned StartNewCaption = 380;
+inline constexpr unsigned StartOpenCaption = 381;
+inline constexpr unsigned StartCancelCaption = 382;
+inline constexpr unsigned StartHelpCaption = 383;
 inline constexpr unsigned IdleMessage = 57345;
 inline constexpr unsigned HelpModeMessage = 57346;
 inline constexpr unsigned CapsIndicator = 59137;
