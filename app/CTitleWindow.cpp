@@ -6,38 +6,17 @@
 #include "framework/windowPlacement.h"
 
 #include "platform/codepage.h"
+#include "platform/mci.h"
 
 namespace tavir {
 namespace {
 
-// The multimedia error for "no such device".
-constexpr unsigned long MciErrDeviceNotInstalled = 263;
 const QSize DialogSize(320, 260);  // dialog 105 without a picture
-
-MciCommandFunction &Mci()
-{
-    static MciCommandFunction f;
-    return f;
-}
 
 }  // namespace
 
-void CTitleWindow::SetMciCommand(MciCommandFunction f)
-{
-    Mci() = std::move(f);
-}
-
-unsigned long CTitleWindow::mciCommand(const std::string &command, std::string *answer)
-{
-    if (Mci())
-        return Mci()(command, answer);
-    if (answer)
-        answer->clear();
-    return MciErrDeviceNotInstalled;
-}
-
-CTitleWindow::CTitleWindow(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+CTitleWindow::CTitleWindow(QWidget *owner, Mci &mci)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), mci_(mci)
 {
     setObjectName(QStringLiteral("titleWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -45,8 +24,8 @@ CTitleWindow::CTitleWindow(QWidget *owner)
 
 bool CTitleWindow::Create()
 {
-    mciCommand("open tavir1.wav type waveaudio alias song");
-    mciCommand("play song");
+    mciCommand(mci_, "open tavir1.wav type waveaudio alias song");
+    mciCommand(mci_, "play song");
     picture_ = QPixmap(QStringLiteral(":/images/TLOGO.png"));
     resize(picture_.isNull() ? DialogSize : picture_.size());
     if (QWidget *owner = parentWidget()) {
@@ -59,10 +38,10 @@ bool CTitleWindow::Create()
 bool CTitleWindow::DestroyWindow()
 {
     std::string mode;
-    mciCommand("status song mode", &mode);
+    mciCommand(mci_, "status song mode", &mode);
     AnsiUpper(mode);
     if (mode != "PLAYING" && mode != "WIEDERGABE")
-        mciCommand("close song");
+        mciCommand(mci_, "close song");
     hide();
     return true;
 }

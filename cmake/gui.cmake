@@ -28,6 +28,9 @@ function(tavir_gui_layer name dir)
 endfunction()
 
 tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# Finished print jobs go to the print service (CUPS) in one piece.
+find_package(Cups REQUIRED)
+target_link_libraries(tavir_framework PRIVATE Cups::Cups)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)
@@ -42,19 +45,19 @@ tavir_gui_layer(tavir_dialer dialer tavir_views)
 tavir_gui_layer(tavir_media media tavir_views Qt6::Multimedia)
 tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version)
 
-# Images, cursors and sounds: every file below resources/images, resources/cursors
-# and resources/sounds, under the resource prefix of its folder (":/images/NEWU.png"),
+# Images and cursors: every file below resources/images and resources/cursors,
+# under the resource prefix of its folder (":/images/NEWU.png"),
 # in the lowest library whose code shows them (the buttons' bitmaps, the list's cursors).
 file(GLOB _res CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/resources/images/*
-  ${CMAKE_CURRENT_SOURCE_DIR}/resources/cursors/*
-  ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/*)
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources/cursors/*)
 if(_res)
   qt_add_resources(tavir_controls tavir_images PREFIX "/" BASE resources FILES ${_res})
 endif()
 
 add_executable(Tavir app/main.cpp)
 target_link_libraries(Tavir PRIVATE tavir_app)
+tavir_version_note(Tavir)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
 # binary Qt resource bundle, loaded only when help is first asked for.
@@ -66,6 +69,14 @@ add_custom_command(OUTPUT ${TAVIR_HELP_FILE}
   COMMENT "Bundling the help pages into TAVIR.HLP")
 add_custom_target(tavir_help ALL DEPENDS ${TAVIR_HELP_FILE})
 add_dependencies(Tavir tavir_help)
+
+# The title sound beside the program, where the wave device looks for it.
+set(TAVIR_TITLE_SOUND ${CMAKE_CURRENT_BINARY_DIR}/tavir1.wav)
+add_custom_command(OUTPUT ${TAVIR_TITLE_SOUND}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/tavir1.wav ${TAVIR_TITLE_SOUND}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/sounds/tavir1.wav)
+add_custom_target(tavir_sounds ALL DEPENDS ${TAVIR_TITLE_SOUND})
+add_dependencies(Tavir tavir_sounds)
 
 # The start-up benchmark compares Tavir with a minimal Qt program showing one window.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/minimalWindow.cpp)
@@ -94,10 +105,15 @@ foreach(_t ${_gui_tests})
   add_executable(gui_${_name} ${_t})
   target_link_libraries(gui_${_name} PRIVATE ${_layer} Qt6::Test)
   target_compile_definitions(gui_${_name} PRIVATE TAVIR_HELP_FILE="${TAVIR_HELP_FILE}")
-  add_dependencies(gui_${_name} tavir_help)
+  add_dependencies(gui_${_name} tavir_help tavir_sounds)
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The help test reads the dialog ids from the sources.
+if(TARGET gui_helpcontent_test)
+  target_compile_definitions(gui_helpcontent_test PRIVATE TAVIR_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()
 
 # The command-line test runs the program itself.
 if(TARGET gui_commandline_test)

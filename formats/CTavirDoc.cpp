@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <new>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,66 @@ struct FdGuard {
     }
 };
 
+// One field's values and change times of every record, in list order: the state
+// a replace is compared with afterwards, so that its step keeps only what changed.
+struct FieldSnapshot {
+    int field = -1;
+    std::vector<std::string> values;
+    std::vector<int32_t> times;
+};
+
+FieldSnapshot SnapshotField(const PersonList &db, int field)
+{
+    FieldSnapshot s;
+    if (field < 0 || field >= db.GetFieldCount())
+        return s;
+    s.field = field;
+    s.values.reserve(size_t(db.GetRecordCount()));
+    s.times.reserve(size_t(db.GetRecordCount()));
+    for (RecordPosition pos = db.GetHeadPosition(); pos;) {
+        const Person &p = db.GetNext(pos);
+        s.values.emplace_back(p.Value(field));
+        s.times.push_back(p.GetChangeTime());
+    }
+    return s;
+}
+
+std::vector<ValueChange> ChangesSince(const PersonList &db, const FieldSnapshot &s)
+{
+    std::vector<ValueChange> changes;
+    if (s.field < 0)
+        return changes;
+    size_t i = 0;
+    for (RecordPosition pos = db.GetHeadPosition(); pos && i < s.values.size(); ++i) {
+        const RecordPosition here = pos;
+        const Person &p = db.GetNext(pos);
+        if (p.Value(s.field) != s.values[i] || p.GetChangeTime() != s.times[i])
+            changes.push_back({here, s.field, s.values[i], p.GetValue(s.field), s.times[i], p.GetChangeTime()});
+    }
+    return changes;
+}
+
+std::vector<bool> MarksOf(const PersonList &db)
+{
+    std::vector<bool> marks;
+    marks.reserve(size_t(db.GetRecordCount()));
+    for (RecordPosition pos = db.GetHeadPosition(); pos;)
+        marks.push_back(db.GetNext(pos).IsMarked());
+    return marks;
+}
+
+std::vector<RecordPosition> MarksChangedSince(const PersonList &db, const std::vector<bool> &marks)
+{
+    std::vector<RecordPosition> changed;
+    size_t i = 0;
+    for (RecordPosition pos = db.GetHeadPosition(); pos && i < marks.size(); ++i) {
+        const RecordPosition here = pos;
+        if (db.GetNext(pos).IsMarked() != marks[i])
+            changed.push_back(here);
+    }
+    return changed;
+}
+
 }  // namespace
 
 PathType TypeOfPath(const std::string &path)
@@ -40,11 +101,16 @@ PathType TypeOfPath(const std::string &path)
     const char *ext = path.c_str() + path.size() - 3;
     if (strcasecmp(ext, "dbf") == 0)
         return PathType::Dbase;
-    if (strcasecmp(ext, "sdf") == 0)
+    if (strcasecmp(ext, "sdf") == 0 || strcasecmp(ext, "csv") == 0)
         return PathType::Sdf;
     if (strcasecmp(ext, "txt") == 0)
         return PathType::MergeData;
     return PathType::Native;
+}
+
+bool IsCsvPath(const std::string &path)
+{
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".csv") == 0;
 }
 
 CTavirDoc::CTavirDoc() : database(std::make_unique<PersonList>()) {}
@@ -57,17 +123,20 @@ CTavirDoc::~CTavirDoc()
 std::unique_ptr<PersonList> CTavirDoc::ReplaceDatabase(std::unique_ptr<PersonList> fresh)
 {
     std::swap(database, fresh);
+    forgetHistory();
     return fresh;
 }
 
 bool CTavirDoc::OnNewDocument()
 {
+    history_.Clear(false);
     return true;
 }
 
 void CTavirDoc::DeleteContents()
 {
     database->DeleteAllRecords();
+    history_.Clear(false);
 }
 
 void CTavirDoc::report(unsigned stringId, const std::string &text, MessageIcon icon)
@@ -128,7 +197,9 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
 
 OemCodePage CTavirDoc::GetOemCodePage() const
 {
-    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+    if (oemOverride_)
+        return *oemOverride_;
+    return settingsFile_ ? settingsFile_->OemPage() : OemCodePageSetting();
 }
 
 bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
@@ -141,9 +212,11 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
         break;
     }
     case PathType::Sdf: {
-        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        const SdfDelimiters d = sdfOverride_    ? *sdfOverride_
+                                : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
+                                                : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = ReadSdf(fd, *database, GetOemCodePage());
+        ok = readDelimitedText(fd);
         break;
     }
     case PathType::Native:
@@ -178,10 +251,65 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
         if (!ok)
             database = std::make_unique<PersonList>();  // nothing half-read remains
     }
+    history_.Clear(false);
     if (!ok)
         return false;
     SetModifiedFlag(false);
     SetPathName(path);
+    if (replacedCharacters_ > 0 && Ui())
+        Ui()->ShowMessage(ids::CharactersReplaced,
+                          FormatString1(ids::CharactersReplaced, std::to_string(replacedCharacters_)),
+                          MessageIcon::Information);
+    return true;
+}
+
+// Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
+// converted to Windows-1252 first and then read without an OEM code page.
+bool CTavirDoc::readDelimitedText(int fd)
+{
+    constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
+    std::string bytes;
+    int err = 0;
+    if (!ReadAllFrom(fd, bytes, kLargest, &err))
+        return false;
+    const TextEncoding enc = encodingOverride_   ? *encodingOverride_
+                             : IsUtf8Text(bytes) ? TextEncoding::Utf8
+                                                 : TextEncoding::Oem;
+    replacedCharacters_ = 0;
+    if (enc == TextEncoding::Utf8)
+        bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
+    FdGuard text{MemoryFileOf(bytes)};
+    if (text.fd < 0)
+        return false;
+    std::string().swap(bytes);
+    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
+        return false;
+    textEncoding = enc;
+    return true;
+}
+
+bool CTavirDoc::writeDelimitedText(ByteWriter &out)
+{
+    const TextEncoding enc = encodingOverride_      ? *encodingOverride_
+                             : IsCsvPath(savePath_) ? TextEncoding::Utf8
+                                                    : textEncoding;
+    if (enc == TextEncoding::Oem)
+        return WriteSdf(out, *database, GetOemCodePage());
+    // The layout is written in Windows-1252 to memory, then converted as a whole.
+    FdGuard mem{::memfd_create("tavir-text", MFD_CLOEXEC)};
+    if (mem.fd < 0)
+        return false;
+    {
+        ByteWriter ansi(mem.fd);
+        if (!WriteSdf(ansi, *database, OemCodePage::Ansi) || !ansi.flush())
+            return false;
+    }
+    std::string text;
+    int err = 0;
+    if (::lseek(mem.fd, 0, SEEK_SET) != 0 || !ReadAllFrom(mem.fd, text, size_t(1) << 30, &err))
+        return false;
+    const std::string utf8 = AnsiToUtf8(text);
+    out.write(utf8.data(), utf8.size());
     return true;
 }
 
@@ -191,7 +319,7 @@ bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
     bool ok = false;
     switch (type) {
     case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
-    case PathType::Sdf: ok = WriteSdf(out, *database, GetOemCodePage()); break;
+    case PathType::Sdf: ok = writeDelimitedText(out); break;
     case PathType::MergeData: ok = WriteMergeData(out, *database); break;
     case PathType::Native:
         fileFormat = nativeFormat;
@@ -209,6 +337,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
     lastError_.clear();
     const int nativeFormat = filterIndex != 0 ? filterIndex : fileFormat;
     const PathType type = TypeOfPath(path);
+    savePath_ = path;
     AtomicFile file;
     int err = 0;
     if (!file.Create(path, &err)) {
@@ -247,6 +376,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         return false;
     }
     SetModifiedFlag(false);
+    history_.MarkClean();
     UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
     return true;
 }
@@ -271,7 +401,11 @@ EditResult CTavirDoc::SetValue(DocumentObserver *sender, RecordPosition pos, Rec
     Person &record = database->GetAt(pos);
     if (at.field > record.GetValueCount() || record.Value(at.field - 1) == text)
         return {};
+    ValueChange change{pos, at.field - 1, record.GetValue(at.field - 1), {}, record.GetChangeTime(), 0};
     record.SetValue(at.field - 1, text);
+    change.newValue = record.GetValue(at.field - 1);
+    change.newTime = record.GetChangeTime();
+    remember(MakeValueStep(EditKind::Typing, {std::move(change)}, sender));
     announce(sender, at.Pack(), HINT_RECORD_CHANGED);
     return {1};
 }
@@ -281,6 +415,7 @@ EditResult CTavirDoc::ToggleMark(DocumentObserver *sender, RecordPosition pos, R
     if (!pos)
         return {};
     database->ToggleMark(pos);
+    remember(MakeMarkStep(EditKind::Mark, {pos}));
     announce(sender, at.Pack(), HINT_RECORD_CHANGED);
     return {1};
 }
@@ -290,6 +425,7 @@ AddResult CTavirDoc::InsertRecord(DocumentObserver *sender, RecordPosition befor
     const AddResult added = NewRecordBefore(*database, before);
     if (!added.pos)
         return added;
+    remember(MakeAddedStep(EditKind::InsertRecord, *database, {added.pos}));
     SetModifiedFlag();
     if (place)
         place(added.pos);
@@ -302,11 +438,19 @@ AddResult CTavirDoc::AppendRecord(DocumentObserver *sender, const PlaceCurrent &
     return InsertRecord(sender, {}, place);
 }
 
-RecordPosition CTavirDoc::DeleteRecord(DocumentObserver *sender, RecordPosition pos, const PlaceCurrent &place)
+RecordPosition CTavirDoc::DeleteRecord(DocumentObserver *sender, RecordPosition pos, const PlaceCurrent &place,
+                                       EditKind kind)
 {
     if (!pos)
         return {};
-    const RecordPosition next = DeleteRecordAt(*database, pos);
+    // The record that becomes current: the next, else the previous one.
+    RecordPosition next = pos;
+    database->GetNext(next);
+    if (!next) {
+        next = pos;
+        database->GetPrev(next);
+    }
+    remember(MakeRemovedStep(kind, DetachRecords(*database, {pos})));
     SetModifiedFlag();
     if (place)
         place(next);
@@ -316,10 +460,16 @@ RecordPosition CTavirDoc::DeleteRecord(DocumentObserver *sender, RecordPosition 
 
 EditResult CTavirDoc::DeleteMarkedRecords()
 {
-    const int before = database->GetRecordCount();
-    tavir::DeleteMarkedRecords(*database);
+    std::vector<RecordPosition> marked;
+    marked.reserve(size_t(database->GetMarkedCount()));
+    for (RecordPosition pos = database->GetHeadPosition(); pos;) {
+        const RecordPosition here = pos;
+        if (database->GetNext(pos).IsMarked())
+            marked.push_back(here);
+    }
+    remember(MakeRemovedStep(EditKind::DeleteMarked, DetachRecords(*database, marked)));
     announce(nullptr, 0, HINT_RECORDS_REPLACED);
-    return {static_cast<unsigned>(before - database->GetRecordCount())};
+    return {static_cast<unsigned>(marked.size())};
 }
 
 AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, const PlaceCurrent &place)
@@ -327,6 +477,7 @@ AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, c
     const AddResult added = RecordFromClipboardText(*database, text, before);
     if (!added.pos)
         return added;
+    remember(MakeAddedStep(EditKind::Paste, *database, {added.pos}));
     SetModifiedFlag();
     if (place)
         place(added.pos);
@@ -336,9 +487,28 @@ AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, c
 
 EditResult CTavirDoc::MergeRecords(const PersonList &source, RecordPosition after)
 {
+    // The records come in one after another behind anchor (the old last record
+    // when there is no position), up to the record that followed it.
+    const RecordPosition anchor = after ? after : database->GetTailPosition();
+    RecordPosition stop = anchor;
+    if (stop)
+        database->GetNext(stop);
     const int inserted = MergeFrom(*database, source, after);
-    if (inserted > 0)
+    if (inserted > 0) {
+        std::vector<RecordPosition> added;
+        RecordPosition pos = anchor;
+        if (pos)
+            database->GetNext(pos);
+        else
+            pos = database->GetHeadPosition();
+        for (; pos && pos != stop; database->GetNext(pos))
+            added.push_back(pos);
+        if (int(added.size()) == inserted)
+            remember(MakeAddedStep(EditKind::Merge, *database, std::move(added)));
+        else
+            forgetHistory();
         announce(nullptr, 0, HINT_RECORDS_REPLACED);
+    }
     return {static_cast<unsigned>(inserted)};
 }
 
@@ -346,7 +516,10 @@ void CTavirDoc::SetRecordLines(RecordPosition pos, int lines)
 {
     if (!pos)
         return;
+    const int old = database->GetAt(pos).GetRowLines();
     database->SetRecordLines(pos, lines);
+    if (old != lines)
+        remember(MakeLinesStep(pos, old, lines));
     announce(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
@@ -354,68 +527,118 @@ void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
 {
     if (fieldIndex < 0 || fieldIndex >= database->GetFieldCount())
         return;
+    const int old = database->GetColumnWidth(fieldIndex);
     database->SetColumnWidth(fieldIndex, width);
+    if (old != database->GetColumnWidth(fieldIndex))
+        remember(MakeWidthStep(fieldIndex, old, database->GetColumnWidth(fieldIndex)));
     announce(nullptr, 0, HINT_SIZES_CHANGED);
+}
+
+void CTavirDoc::SetPrintSettings(const PrintSettings &settings)
+{
+    if (settings == printSettings)
+        return;
+    history_.CloseTyping();
+    remember(MakePrintSettingsStep(printSettings, settings));
+    printSettings = settings;
+    SetModifiedFlag();
+}
+
+void CTavirDoc::BeginFieldsChange()
+{
+    history_.CloseTyping();
+    fieldsBefore_ = CaptureFields(*database, true);
 }
 
 void CTavirDoc::FieldsChanged()
 {
     if (database->GetFieldCount() == 0)
         database->DeleteAllRecords();
+    std::optional<FieldsState> before = std::move(fieldsBefore_);
+    fieldsBefore_.reset();
+    if (!before || before->values.size() != size_t(database->GetRecordCount())) {
+        // Records went with the last field (or the change was not announced
+        // beforehand): the steps before it name records that are gone.
+        announce(nullptr, 0, HINT_FIELDS_CHANGED);
+        forgetHistory();
+        return;
+    }
+    FieldsState after = CaptureFields(*database, true);
+    if (after.values == before->values) {
+        after.values.clear();
+        before->values.clear();
+    }
+    if (after.names != before->names || after.widths != before->widths || !after.values.empty())
+        remember(MakeFieldsStep(std::move(*before), std::move(after)));
     announce(nullptr, 0, HINT_FIELDS_CHANGED);
 }
 
 // A change that ran out of memory may have changed some records before: the
-// views are told either way.
-EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+// views are told either way, and the history is forgotten (what changed before
+// the failure has no step to take it back).
+EditResult CTavirDoc::runGuarded(const std::function<unsigned()> &work, bool announceAlways)
 {
     EditResult result;
     try {
-        result.changed = tavir::ReplaceAll(*database, criterion);
+        result.changed = work();
     } catch (const std::bad_alloc &) {
         result.outOfMemory = true;
+        forgetHistory();
     }
-    if (result.changed > 0 || result.outOfMemory)
+    if (announceAlways || result.changed > 0 || result.outOfMemory)
         announce(nullptr, 0, HINT_REFRESH);
     if (result.outOfMemory)
         reportNoMemory();
     return result;
+}
+
+EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+{
+    return runGuarded([&] {
+        const FieldSnapshot before = SnapshotField(*database, criterion.fieldIndex);
+        const unsigned visited = tavir::ReplaceAll(*database, criterion);
+        if (std::vector<ValueChange> changes = ChangesSince(*database, before); !changes.empty())
+            remember(MakeValueStep(EditKind::ReplaceAll, std::move(changes)));
+        return visited;
+    });
 }
 
 EditResult CTavirDoc::ReplaceInRecord(RecordPosition pos, const SearchCriterion &criterion)
 {
     if (!pos)
         return {};
-    EditResult result;
-    try {
-        result.changed = tavir::ReplaceInRecord(*database, pos, criterion) ? 1 : 0;
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-    }
-    announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+    return runGuarded(
+        [&]() -> unsigned {
+            const int field = criterion.fieldIndex;
+            const bool known = field >= 0 && field < database->GetFieldCount();
+            const Person &p = database->GetAt(pos);
+            ValueChange change{pos, field, known ? p.GetValue(field) : std::string(), {}, p.GetChangeTime(), 0};
+            const bool replaced = tavir::ReplaceInRecord(*database, pos, criterion);
+            if (known && (p.Value(field) != change.oldValue || p.GetChangeTime() != change.oldTime)) {
+                change.newValue = p.GetValue(field);
+                change.newTime = p.GetChangeTime();
+                remember(MakeValueStep(EditKind::Replace, {std::move(change)}));
+            }
+            return replaced ? 1 : 0;
+        },
+        true);
 }
 
 EditResult CTavirDoc::MarkMatches(const SearchSpec &spec, int combination)
 {
-    EditResult result;
-    try {
-        result.changed = tavir::MarkMatches(spec, combination, *database);
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-    }
-    if (result.changed > 0 || result.outOfMemory)
-        announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+    return runGuarded([&] {
+        const std::vector<bool> before = MarksOf(*database);
+        const unsigned marked = tavir::MarkMatches(spec, combination, *database);
+        if (std::vector<RecordPosition> changed = MarksChangedSince(*database, before); !changed.empty())
+            remember(MakeMarkStep(EditKind::MarkMatches, std::move(changed)));
+        return marked;
+    });
 }
 
 EditResult CTavirDoc::MarkAll()
 {
     const int before = database->GetMarkedCount();
+    recordMarksOf(EditKind::MarkAll, false);
     database->MarkAll();
     UpdateAllViews(nullptr, 0, HINT_REFRESH);
     return {static_cast<unsigned>(database->GetMarkedCount() - before)};
@@ -424,6 +647,7 @@ EditResult CTavirDoc::MarkAll()
 EditResult CTavirDoc::UnmarkAll()
 {
     const int before = database->GetMarkedCount();
+    recordMarksOf(EditKind::UnmarkAll, true);
     database->UnmarkAll();
     UpdateAllViews(nullptr, 0, HINT_REFRESH);
     return {static_cast<unsigned>(before)};
@@ -450,15 +674,48 @@ EditResult CTavirDoc::Sort()
     EditResult result;
     if (database->GetRecordCount() > 0) {
         WaitScope wait(*this);
-        if (SortRecords(*database, sortKeys))
+        std::vector<RecordPosition> before = RecordOrder(*database);
+        if (SortRecords(*database, sortKeys)) {
             result.changed = static_cast<unsigned>(database->GetRecordCount());
-        else {
+            remember(MakeOrderStep(std::move(before), RecordOrder(*database)));
+        } else {
             result.outOfMemory = true;
             reportNoMemory();
         }
     }
     announce(nullptr, 0, HINT_RECORDS_REPLACED);
     return result;
+}
+
+void CTavirDoc::remember(std::unique_ptr<EditStep> step)
+{
+    history_.Push(std::move(step));
+}
+
+// Mark all and unmark all: the records whose mark the command inverts, taken
+// before it runs. Neither sets the modified flag, and neither does its step.
+void CTavirDoc::recordMarksOf(EditKind kind, bool marked)
+{
+    std::vector<RecordPosition> toggled;
+    for (RecordPosition pos = database->GetHeadPosition(); pos;) {
+        const RecordPosition here = pos;
+        if (database->GetNext(pos).IsMarked() == marked)
+            toggled.push_back(here);
+    }
+    if (!toggled.empty())
+        remember(MakeMarkStep(kind, std::move(toggled), false));
+}
+
+void CTavirDoc::Undo()
+{
+    if (history_.CanUndo())
+        SetModifiedFlag(history_.Undo(*this));
+}
+
+void CTavirDoc::Redo()
+{
+    if (history_.CanRedo())
+        SetModifiedFlag(history_.Redo(*this));
 }
 
 std::string CTavirDoc::ProposedSaveName() const

@@ -23,6 +23,9 @@ public:
     void SetCheck(int check = 1) { checked_ = check; }
     // Replaces the menu text (the accelerator after a tab included).
     void SetText(const QString &text) { text_ = text; }
+    // Replaces the status-line prompt shown while the command is highlighted.
+    void SetPrompt(const QString &prompt) { prompt_ = prompt; }
+    const QString &Prompt() const { return prompt_; }  // empty when no handler set it
 
     bool IsEnabled() const { return enabled_; }
     int Checked() const { return checked_; }       // -1 when no handler set it
@@ -33,6 +36,7 @@ private:
     bool enabled_ = false;
     int checked_ = -1;
     QString text_;
+    QString prompt_;
 };
 
 class CCmdTarget {

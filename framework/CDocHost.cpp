@@ -27,6 +27,35 @@ CDocHost::CDocHost(CDocTemplate &tmpl, std::unique_ptr<CTavirDoc> doc) : templat
         UpdateFrameTitles();
     });
     OnCommand(cmd::FileClose, [this] { CloseDocument(); });
+    OnCommand(cmd::EditUndo, [this] { stepHistory(true); });
+    OnCommand(cmd::EditRedo, [this] { stepHistory(false); });
+    OnUpdateCommand(cmd::EditUndo, [this](CCmdUI &ui) { updateHistoryCommand(ui, true); });
+    OnUpdateCommand(cmd::EditRedo, [this](CCmdUI &ui) { updateHistoryCommand(ui, false); });
+}
+
+void CDocHost::stepHistory(bool back)
+{
+    // A value being typed is stored first and ends its step, so that undo takes
+    // back the whole visit to the field.
+    doc_->UpdateAllViews(nullptr, 0, HINT_COMMIT_EDIT);
+    doc_->EndTyping();
+    if (back)
+        doc_->Undo();
+    else
+        doc_->Redo();
+    UpdateFrameTitles();
+}
+
+void CDocHost::updateHistoryCommand(CCmdUI &ui, bool back)
+{
+    const EditHistory &h = doc_->History();
+    const bool can = back ? h.CanUndo() : h.CanRedo();
+    ui.Enable(can);
+    if (can) {
+        const EditStep &step = back ? h.UndoStep() : h.RedoStep();
+        ui.SetPrompt(LoadQString(back ? ids::UndoStepPrompt : ids::RedoStepPrompt)
+                         .arg(QString::fromUtf8(EditKindName(step.Kind()))));
+    }
 }
 
 CDocHost::~CDocHost()

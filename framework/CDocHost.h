@@ -58,6 +58,9 @@ public:
     void RemoveView(CView *view);
 
 private:
+    void stepHistory(bool back);
+    void updateHistoryCommand(CCmdUI &ui, bool back);
+
     CDocTemplate *template_;
     std::unique_ptr<CTavirDoc> doc_;
     std::vector<CView *> views_;

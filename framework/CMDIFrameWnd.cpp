@@ -460,7 +460,8 @@ void CMDIFrameWnd::showPrompt(unsigned id)
     if (!pane0_ || helpMode_)
         return;
     promptShown_ = true;
-    pane0_->setText(LoadQString(id));
+    const CCmdUI ui = QueryCommand(id);
+    pane0_->setText(ui.Prompt().isEmpty() ? LoadQString(id) : ui.Prompt());
 }
 
 void CMDIFrameWnd::clearPrompt()

@@ -23,6 +23,8 @@ inline constexpr unsigned EditCopy = 57634;
 inline constexpr unsigned EditCut = 57635;
 inline constexpr unsigned EditPaste = 57637;
 inline constexpr unsigned EditSelectAll = 57642;
+inline constexpr unsigned EditUndo = 57643;
+inline constexpr unsigned EditRedo = 57644;
 
 // Windows
 inline constexpr unsigned WindowNew = 57648;
@@ -83,5 +85,12 @@ inline constexpr unsigned DatabaseMenu = 3;   // menu 3 of the database windows
 inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's context menu
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
+inline constexpr unsigned CdPlayerDialog = 132;
+inline constexpr unsigned DialDialog = 133;
+inline constexpr unsigned DialingDialog = 134;
 inline constexpr unsigned FieldsDialog = 606;
+inline constexpr unsigned AboutDialog = 100;
+inline constexpr unsigned SettingsDialog = 120;
+inline constexpr unsigned PageLayoutDialog = 128;
+inline constexpr unsigned PrintFieldsDialog = 605;
 }  // namespace tavir::res

@@ -145,6 +145,28 @@ void PersonList::RemoveRecordAt(RecordPosition pos)
     delete p;
 }
 
+std::unique_ptr<Person> PersonList::DetachRecordAt(RecordPosition pos)
+{
+    Person *p = pos.node_;
+    (p->prev_ ? p->prev_->next_ : head_) = p->next_;
+    (p->next_ ? p->next_->prev_ : tail_) = p->prev_;
+    p->prev_ = p->next_ = nullptr;
+    totalLines_ -= p->rowLines_;
+    if (p->marked_)
+        --markedCount_;
+    --recordCount_;
+    return std::unique_ptr<Person>(p);
+}
+
+RecordPosition PersonList::AttachRecordAfter(RecordPosition prev, std::unique_ptr<Person> record)
+{
+    Person *node = record.release();
+    link(prev.node_, node);
+    if (node->marked_)
+        ++markedCount_;
+    return RecordPosition(node);
+}
+
 void PersonList::SetRecordLines(RecordPosition pos, int lines)
 {
     totalLines_ += lines - pos.node_->rowLines_;

@@ -82,6 +82,13 @@ public:
     RecordPosition AppendRecord(std::unique_ptr<Person> record);
     // Unlinks and destroys the record, keeping the totals right.
     void RemoveRecordAt(RecordPosition pos);
+    // Unlinks the record and hands it to the caller, keeping the totals right (its
+    // lines and its mark leave them). The record keeps its values and its mark.
+    std::unique_ptr<Person> DetachRecordAt(RecordPosition pos);
+    // Links a record that was detached back in after prev (at the head without
+    // one), counting its lines and its mark. The record keeps its position: a
+    // RecordPosition taken before it was detached names it again.
+    RecordPosition AttachRecordAfter(RecordPosition prev, std::unique_ptr<Person> record);
     void SetRecordLines(RecordPosition pos, int lines);
     // Toggles one record's mark and keeps the marked count.
     void ToggleMark(RecordPosition pos);

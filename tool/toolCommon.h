@@ -39,9 +39,12 @@ struct Args {
     long number(const std::string &opt, long def, long min, long max) const;
 };
 
+// Command::positionals for a command that takes one or more.
+inline constexpr int AtLeastOne = -1;
+
 struct Command {
     std::string name;
-    int positionals;                   // how many positional arguments
+    int positionals;                   // how many positional arguments (or AtLeastOne)
     std::vector<std::string> options;  // options that take a value (besides the common ones)
     std::vector<std::string> flags;    // options without a value
     std::string usage;                 // one line: "convert IN OUT [--version1]"

@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
@@ -28,6 +29,7 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/clipboardText.h"
+#include "framework/ViewEnvironment.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -98,7 +100,7 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
     ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
-    isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
+    isListMode_ = Environment().settings().standardView == 1 && canShowList();
     createPresentation();
     registerCommands();
     registerEnableRules();
@@ -201,8 +203,6 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
     OnUpdateCommand(cmd::UnmarkAll,
                     [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -270,17 +270,20 @@ void CTavirView::insertRecord()
     });
 }
 
-void CTavirView::removeCurrent()
+void CTavirView::removeCurrent(EditKind kind)
 {
     const bool wasLast = cursor_.currentPosition == store().GetTailPosition();
-    GetDocument()->DeleteRecord(this, cursor_.currentPosition, [this, wasLast](RecordPosition next) {
-        cursor_.currentPosition = next;
-        if (!next)
-            cursor_.currentRecord = 0;
-        else if (wasLast)
-            cursor_.currentRecord -= 1;
-        OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
-    });
+    GetDocument()->DeleteRecord(
+        this, cursor_.currentPosition,
+        [this, wasLast](RecordPosition next) {
+            cursor_.currentPosition = next;
+            if (!next)
+                cursor_.currentRecord = 0;
+            else if (wasLast)
+                cursor_.currentRecord -= 1;
+            OnUpdate(this, 0, HINT_RECORDS_ADDED_REMOVED);
+        },
+        kind);
 }
 
 void CTavirView::deleteRecord()
@@ -307,7 +310,7 @@ void CTavirView::cut()
     if (!cursor_.currentPosition)
         return;
     copy();
-    removeCurrent();
+    removeCurrent(EditKind::Cut);
 }
 
 void CTavirView::paste()
@@ -353,11 +356,11 @@ void CTavirView::deleteMarked()
 // file holds, and its records stay in place while the file is read.
 void CTavirView::insertFromFile()
 {
-    int filterIndex = InsertFilterIndex();
+    int filterIndex = Environment().insertFilterIndex();
     const std::optional<QString> path = AskInsertFile(filterIndex);
     if (!path)
         return;
-    SetInsertFilterIndex(filterIndex);
+    Environment().setInsertFilterIndex(filterIndex);
 
     int read = 0;
     int inserted = 0;
@@ -404,7 +407,7 @@ void CTavirView::switchPresentation()
 
 void CTavirView::OnInitialUpdate()
 {
-    RegisterViewWindow(this);
+    Environment().registerViewWindow(this);
     PersonList &db = store();
     if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0)
         cursor_ = {1, 1, db.GetHeadPosition()};
@@ -487,17 +490,23 @@ void CTavirView::setStatusText(const QString &text)
 
 QFont CTavirView::formFont() const
 {
-    return CurrentViewSettings().formFont;
+    return Environment().formFont();
 }
 
 QFont CTavirView::gridFont() const
 {
-    return CurrentViewSettings().gridFont;
+    return Environment().gridFont();
 }
 
 bool CTavirView::threeD() const
 {
-    return CurrentViewSettings().threeD;
+    return Environment().settings().threeD != 0;
+}
+
+void CTavirView::OnSettingsChanged()
+{
+    presentation_->relayout();
+    update();
 }
 
 bool CTavirView::inContextHelpMode() const
@@ -532,8 +541,8 @@ QSize CTavirView::minimumSizeHint() const
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
     CView::resizeEvent(event);
-    // The presentation lays itself out on its own resize; the settings dialog's
-    // refresh sends a resize of the same size, after which it measures anew.
+    // The presentation lays itself out on its own resize; one that already has
+    // the view's size measures anew.
     QWidget *w = presentation_->widget();
     if (w->geometry() == rect())
         presentation_->relayout();
@@ -547,6 +556,10 @@ void CTavirView::resizeEvent(QResizeEvent *event)
 // where it was, as the control and, for an edit box, as its field.
 void CTavirView::onFocusChanged(QWidget *old, QWidget *now)
 {
+    // Typing into another box or window ends the visit to a field: the next value
+    // typed is a step of its own in the undo history.
+    if (CTavirDoc *doc = GetDocument())
+        doc->EndTyping();
     if (now && isAncestorOf(now)) {
         innerFocus_ = now;
         return;

@@ -27,6 +27,7 @@ public:
     void OnUpdate(DocumentObserver *sender, long lHint, long hint) override;
     void OnActivateView(bool activate, CView *activateView, CView *deactiveView) override;
     void OnActivateFrame(bool active) override;
+    void OnSettingsChanged() override;
 
     // PresentationHost
     CTavirDoc &document() override { return *GetDocument(); }
@@ -75,7 +76,7 @@ private:
     void registerEnableRules();
     void createPresentation();
     void commit();
-    void removeCurrent();
+    void removeCurrent(EditKind kind = EditKind::DeleteRecord);
     void followStore();
     void onFocusChanged(QWidget *old, QWidget *now);
     bool restoreFocus();

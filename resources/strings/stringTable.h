@@ -15,6 +15,7 @@ std::string FormatString1(unsigned id, std::string_view arg);
 // String numbers by name.
 namespace ids {
 inline constexpr unsigned AppName = 2;
+inline constexpr unsigned Dialled = 6;
 inline constexpr unsigned OpenFilter = 303;
 inline constexpr unsigned ReadError = 304;
 inline constexpr unsigned DateFormat = 307;
@@ -43,6 +44,12 @@ inline constexpr unsigned StartNewCaption = 380;
 inline constexpr unsigned StartOpenCaption = 381;
 inline constexpr unsigned StartCancelCaption = 382;
 inline constexpr unsigned StartHelpCaption = 383;
+inline constexpr unsigned NoDiskSpace = 1008;
+inline constexpr unsigned DiskFree = 1009;
+inline constexpr unsigned NoCoprocessor = 1010;
+inline constexpr unsigned Coprocessor = 1011;
+inline constexpr unsigned MemoryFree = 1012;
+inline constexpr unsigned Versions = 1015;
 inline constexpr unsigned IdleMessage = 57345;
 inline constexpr unsigned HelpModeMessage = 57346;
 inline constexpr unsigned CapsIndicator = 59137;
@@ -63,6 +70,13 @@ inline constexpr unsigned OpenAccessDenied = 61731;
 inline constexpr unsigned SaveAccessDenied = 61732;
 inline constexpr unsigned OpenIoError = 61733;
 inline constexpr unsigned SaveIoError = 61734;
+// The status-line prompts of undo and redo with the step's name (%1).
+inline constexpr unsigned UndoStepPrompt = 62001;
+inline constexpr unsigned RedoStepPrompt = 62002;
+// After opening UTF-8 text: how many characters Windows-1252 cannot hold (%1).
+inline constexpr unsigned CharactersReplaced = 62003;
+// The file type of UTF-8 delimited text, added at the end of the file dialogs' filters.
+inline constexpr unsigned Utf8TextFileType = 62004;
 }  // namespace ids
 
 }  // namespace tavir

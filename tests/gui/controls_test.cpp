@@ -16,8 +16,10 @@
 #include "controls/buttonPictures.h"
 #include "app/CStartDialog.h"
 #include "app/CTitleWindow.h"
+#include "media/QtMciOutputs.h"
 #include "framework/CWinApp.h"
 #include "framework/dialogUnits.h"
+#include "recordingMci.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -40,6 +42,8 @@ private slots:
     void startDialogTabsLeftToRight();
     void titleWindowClosesSoundUnlessPlaying_data();
     void titleWindowClosesSoundUnlessPlaying();
+    void titleWithoutAudioDeviceShowsSilently();
+    void titleSoundIsFoundBesideTheProgram();
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
     void helpAskedFromDialogOutlivesIt();
@@ -50,7 +54,6 @@ private slots:
 void ControlsTest::cleanup()
 {
     SetDialogBaseUnitsForTest(QSize());
-    CTitleWindow::SetMciCommand({});
 }
 
 void ControlsTest::digitEditTakesOnlyDigits_data()
@@ -297,31 +300,64 @@ void ControlsTest::titleWindowClosesSoundUnlessPlaying_data()
     QTest::newRow("no device (error text)") << "Kein Gerät" << true;
     QTest::newRow("playing") << "playing" << false;
     QTest::newRow("Wiedergabe") << "Wiedergabe" << false;
+    QTest::newRow("PLAYING") << "PLAYING" << false;
+    QTest::newRow("wIEDERGABE") << "wIEDERGABE" << false;
 }
 
 void ControlsTest::titleWindowClosesSoundUnlessPlaying()
 {
     QFETCH(QString, mode);
     QFETCH(bool, closed);
-    QStringList sent;
-    CTitleWindow::SetMciCommand([&](const std::string &command, std::string *answer) -> unsigned long {
-        sent << QString::fromStdString(command);
-        if (answer && command == "status song mode")
-            *answer = ToAnsi(mode);
-        return 0;
-    });
+    RecordingMci mci;
+    mci.answers["status song mode"] = ToAnsi(mode);
     QWidget owner;
     owner.resize(800, 600);
-    CTitleWindow title(&owner);
+    CTitleWindow title(&owner, mci);
     QVERIFY(title.Create());
     QCOMPARE(title.size(), QSize(480, 390));
-    QCOMPARE(sent, QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
-    sent.clear();
+    QCOMPARE(mci.TakeSent(), QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
     QVERIFY(title.DestroyWindow());
     QStringList expected{"status song mode"};
     if (closed)
         expected << "close song";
-    QCOMPARE(sent, expected);
+    QCOMPARE(mci.TakeSent(), expected);
+}
+
+void ControlsTest::titleWithoutAudioDeviceShowsSilently()
+{
+    // The real routine, its wave file present, but no audio output.
+    QTemporaryDir dir;
+    QFile(dir.path() + "/tavir1.wav").open(QIODevice::WriteOnly);
+    MciEnvironment env;
+    env.soundFolders = {dir.path().toStdString()};
+    RecordingMci mci(CreateMciSystem(env));
+    MessageRecorder messages;
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    CTitleWindow title(&owner, mci);
+    QVERIFY(title.Create());
+    title.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&title));
+    QCOMPARE(title.size(), QSize(480, 390));
+    QVERIFY(title.DestroyWindow());
+    QCOMPARE(mci.TakeSent(),
+             QStringList({"open tavir1.wav type waveaudio alias song", "play song", "status song mode", "close song"}));
+    QVERIFY(messages.messages.isEmpty());
+}
+
+void ControlsTest::titleSoundIsFoundBesideTheProgram()
+{
+    // Not in the current folder: the program's folder holds the title sound.
+    QTemporaryDir elsewhere;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    std::unique_ptr<Mci> mci = CreateProgramMci();
+    const unsigned long found = mciCommand(*mci, "open tavir1.wav type waveaudio alias song");
+    const unsigned long missing = mciCommand(*mci, "open tavir2.wav type waveaudio alias other");
+    QDir::setCurrent(old);
+    QVERIFY2(found == MciNoError || found == MciErrNoAudioOutput, qPrintable(QString::number(found)));
+    QCOMPARE(missing, (unsigned long)MciErrFileNotFound);
 }
 
 void ControlsTest::helpShowsPagesByContextAndKeyword_data()
@@ -330,6 +366,7 @@ void ControlsTest::helpShowsPagesByContextAndKeyword_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("field dialog") << qulonglong(HelpResourceBase + 606) << "fields.html";
     QTest::newRow("start dialog") << qulonglong(HelpResourceBase + 122) << "start.html";
+    QTest::newRow("CD panel") << qulonglong(HelpResourceBase + 132) << "cdplayer.html";
     QTest::newRow("insert file dialog") << qulonglong(120) << "filedialogs.html#insert";
     QTest::newRow("save command") << qulonglong(HelpCommandBase + 57603) << "file.html#save";
     QTest::newRow("unknown: contents") << qulonglong(7) << "contents.html";

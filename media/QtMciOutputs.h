@@ -1,0 +1,18 @@
+#pragma once
+// The multimedia routine's audio outputs on Qt Multimedia: CD audio through a
+// QAudioSink fed from a queue that the drive's reading thread fills, wave files
+// through QSoundEffect. Both factories give null when there is no audio output.
+#include <memory>
+
+#include "platform/mci.h"
+
+namespace tavir {
+
+std::unique_ptr<CdAudioOutput> MakeQtCdAudioOutput();
+std::unique_ptr<WaveOutput> MakeQtWaveOutput();
+
+// The program's routine: the real devices, the outputs above, wave files looked
+// for beside the program after the current folder.
+std::unique_ptr<Mci> CreateProgramMci();
+
+}  // namespace tavir

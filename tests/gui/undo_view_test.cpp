@@ -1,0 +1,226 @@
+// Undo and redo from the keyboard and the menu in a real main frame with two
+// windows on one database: typing, cutting, inserting, sorting and marking are
+// taken back and made again in both windows, the current record stays a record
+// of the database, the modified flag and the caption follow the saved state, and
+// the menu names the step in the status line.
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/CMainFrame.h"
+#include "formats/CTavirDoc.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIChildWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/strings.h"
+#include "resources/commandIds.h"
+#include "views/CRecordForm.h"
+#include "views/CTavirView.h"
+#include "tests/gui/guiTestSupport.h"
+#include "views/viewEnvironment.h"
+
+using namespace tavir;
+
+class UndoViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+    void init()
+    {
+        SetMessageBoxHook([](const QString &, unsigned) { return IDYES; });
+        app_ = new CWinApp;
+        frame_ = new CMainFrame;
+        QVERIFY(frame_->LoadFrame());
+        app_->SetMainWnd(frame_);
+        environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
+        environment_.insertFilterIndexOf = &frame_->insertFilterIndex;
+        auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+            last_ = new CTavirView(h);
+            return last_;
+        });
+        tmpl->SetEnvironment(&environment_);
+        app_->AddDocTemplate(std::move(tmpl));
+        frame_->resize(900, 700);
+        frame_->show();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
+        v_ = open();
+        QVERIFY(v_);
+        last_ = nullptr;
+        frame_->SendCommand(cmd::WindowNew);
+        w_ = last_;
+        QVERIFY(w_);
+        activate(v_);
+    }
+    void cleanup()
+    {
+        SetMessageBoxHook({});
+        app_->CloseAllDocuments();
+        delete frame_;
+        delete app_;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void typingIsUndoneAndRedoneInBothWindows()
+    {
+        QLineEdit *edit = v_->form()->editBox(0);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Neu");
+        QCOMPARE(w_->form()->editBox(0)->text(), QString("Neu"));
+        QVERIFY(doc().IsModified());
+
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);  // one step for the whole visit
+        QCOMPARE(value(0, 0), QString("Meier"));
+        QCOMPARE(edit->text(), QString("Meier"));
+        QCOMPARE(w_->form()->editBox(0)->text(), QString("Meier"));
+        QVERIFY(!doc().IsModified());
+        QTRY_VERIFY(!v_->GetParentFrame()->isWindowModified());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(value(0, 0), QString("Neu"));
+        QCOMPARE(w_->form()->editBox(0)->text(), QString("Neu"));
+        QVERIFY(doc().IsModified());
+        QTRY_VERIFY(v_->GetParentFrame()->isWindowModified());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(value(0, 0), QString("Neu"));  // nothing left to redo
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(value(0, 0), QString("Neu"));
+    }
+
+    void undoingACutBringsTheRecordBackWhereItWas()
+    {
+        v_->runCommand(cmd::NextRecord);
+        QCOMPARE(v_->currentRecord(), 2);
+        frame_->SendCommand(cmd::EditCut);
+        QCOMPARE(doc().Database().GetRecordCount(), 2);
+        frame_->SendCommand(cmd::EditUndo);
+        QCOMPARE(doc().Database().GetRecordCount(), 3);
+        QCOMPARE(value(1, 0), QString("Zander"));
+        for (CTavirView *view : {v_, w_}) {
+            QVERIFY(view->currentRecord() >= 1 && view->currentRecord() <= 3);
+            QCOMPARE(doc().Database().IndexOf(view->currentPosition()) + 1, view->currentRecord());
+        }
+        QVERIFY(!doc().IsModified());
+    }
+
+    void undoingAnInsertMovesWindowsOffTheRecordThatGoes()
+    {
+        frame_->SendCommand(cmd::InsertRecord);  // the new record is current in v
+        QCOMPARE(doc().Database().GetRecordCount(), 4);
+        activate(w_);
+        w_->runCommand(cmd::FirstRecord);  // the new record, first in the list
+        activate(v_);
+        frame_->SendCommand(cmd::EditUndo);
+        QCOMPARE(doc().Database().GetRecordCount(), 3);
+        for (CTavirView *view : {v_, w_}) {
+            QVERIFY(view->currentPosition());
+            QCOMPARE(doc().Database().IndexOf(view->currentPosition()) + 1, view->currentRecord());
+        }
+        QCOMPARE(v_->form()->editBox(0)->text(), value(v_->currentRecord() - 1, 0));
+    }
+
+    void theMenuNamesTheStepAndGreysWhatCannotBeDone()
+    {
+        QVERIFY(!enabled(cmd::EditUndo));
+        QVERIFY(!enabled(cmd::EditRedo));
+        doc().sortKeys = {SortKey{0, 0}, SortKey{SortKeyNotUsed, 0}, SortKey{SortKeyNotUsed, 0}};
+        doc().Sort();
+        QCOMPARE(value(0, 0), QString("Abel"));
+        QAction *undo = action(cmd::EditUndo);
+        QVERIFY(undo && undo->isEnabled());
+        QCOMPARE(undo->text(), QString("R&ückgängig\tStrg+Z"));
+        emit undo->hovered();
+        QCOMPARE(frame_->PaneText(0), QString("Rückgängig: Sortieren"));
+        undo->trigger();
+        QCOMPARE(value(0, 0), QString("Meier"));
+        QVERIFY(enabled(cmd::EditRedo));
+        emit action(cmd::EditRedo)->hovered();
+        QCOMPARE(frame_->PaneText(0), QString("Wiederherstellen: Sortieren"));
+    }
+
+    void markAllIsUndoneWithoutTouchingTheModifiedFlag()
+    {
+        frame_->SendCommand(cmd::MarkAll);
+        QCOMPARE(doc().Database().GetMarkedCount(), 3);
+        QVERIFY(!doc().IsModified());
+        frame_->SendCommand(cmd::EditUndo);
+        QCOMPARE(doc().Database().GetMarkedCount(), 0);
+        QVERIFY(!doc().IsModified());
+    }
+
+    void savingMakesTheCurrentStateTheOneUndoReturnsTo()
+    {
+        QLineEdit *edit = v_->form()->editBox(1);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Aalen");
+        frame_->SendCommand(cmd::FileSave);
+        QVERIFY(!doc().IsModified());
+        frame_->SendCommand(cmd::EditUndo);
+        QVERIFY(doc().IsModified());
+        QCOMPARE(value(0, 1), QString("Ulm"));
+        frame_->SendCommand(cmd::EditRedo);
+        QVERIFY(!doc().IsModified());
+    }
+
+private:
+    CTavirDoc &doc() { return *v_->GetDocument(); }
+    QString value(int record, int field)
+    {
+        const PersonList &db = doc().Database();
+        return FromAnsi(std::string(db.GetAt(db.FindIndex(record)).Value(field)));
+    }
+    CTavirView *open()
+    {
+        CTavirDoc d;
+        PersonList &db = d.Database();
+        db.InsertField(0, "Name");
+        db.InsertField(1, "Ort");
+        for (const auto &[name, place] : {std::pair{"Meier", "Ulm"}, {"Zander", "Kiel"}, {"Abel", "Bonn"}}) {
+            auto p = std::make_unique<Person>(2);
+            p->SetValue(0, name);
+            p->SetValue(1, place);
+            db.AppendRecord(std::move(p));
+        }
+        const QString path = files_.filePath("undo.tvx");
+        if (!d.OnSaveDocument(ToPath(path)) || !app_->OpenDocumentFile(path))
+            return nullptr;
+        return last_;
+    }
+    void activate(CTavirView *view)
+    {
+        frame_->MdiArea()->setActiveSubWindow(view->GetParentFrame());
+        QTest::qWait(1);
+    }
+    QAction *action(unsigned id)
+    {
+        for (QMenu *menu : frame_->MenuBarWidget()->findChildren<QMenu *>()) {
+            emit menu->aboutToShow();
+            for (QAction *a : menu->actions())
+                if (a->property("commandId").toUInt() == id && !a->menu())
+                    return a;
+        }
+        return nullptr;
+    }
+    bool enabled(unsigned id)
+    {
+        QAction *a = action(id);
+        return a && a->isEnabled();
+    }
+
+    QTemporaryDir config_, files_;
+    CWinApp *app_ = nullptr;
+    CMainFrame *frame_ = nullptr;
+    CTavirView *last_ = nullptr, *v_ = nullptr, *w_ = nullptr;
+    test::TestEnvironment environment_;
+};
+
+QTEST_MAIN(UndoViewTest)
+#include "undo_view_test.moc"
