@@ -3,6 +3,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,6 +32,29 @@ QList<QPair<QString, QString>> FilterPairs(const QString &filter)
     }
     return pairs;
 }
+
+// The file list's sizes and dates in the program's German locale: the file
+// system model formats them in the system's locale, which may be any.
+class GermanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && (index.column() == SizeColumn || index.column() == DateColumn)) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                const QLocale german;  // the default locale: German
+                if (index.column() == DateColumn)
+                    return german.toString(files->lastModified(source), QLocale::ShortFormat);
+                if (!files->isDir(source))
+                    return german.formattedDataSize(files->size(source));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
 
 }  // namespace
 
@@ -78,6 +105,16 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     if (auto *look = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
         look->setProperty("controlId", ctl::common::LookIn);
         look->setFont(stock);
+    }
+    setProxyModel(new GermanFileColumns(this));
+    // The details take the width their content needs; the name takes the rest.
+    if (auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        tree->setFont(stock);
     }
     if (auto *list = findChild<QWidget *>(QStringLiteral("listView"))) {
         list->setProperty("controlId", ctl::common::FileList);
