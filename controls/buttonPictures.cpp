@@ -1,5 +1,6 @@
 #include "controls/buttonPictures.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -167,14 +168,28 @@ void DrawStart(QPainter &p, const Kind &k)
     p.save();
     p.translate(off, off);
     StartGlyph(p, k.glyph);
-    // The caption sits inside the focus frame with room to spare.
+    // The caption sits inside the focus frame with room to spare: a long one is
+    // set smaller, and the longest narrower still.
+    const QString caption = Caption(k.glyph);
+    const QRectF box(7, 41, 42, 11);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
-    f.setPixelSize(9);
+    int size = 9;
+    f.setPixelSize(size);
+    while (size > 7 && QFontMetricsF(f).horizontalAdvance(caption) > box.width())
+        f.setPixelSize(--size);
+    const qreal width = QFontMetricsF(f).horizontalAdvance(caption);
     p.setFont(f);
     p.setPen(Qt::black);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.drawText(QRectF(6, 41, 44, 11), Qt::AlignHCenter | Qt::AlignVCenter, Caption(k.glyph));
+    if (width > box.width()) {
+        p.translate(box.center().x(), 0);
+        p.scale(box.width() / width, 1);
+        p.translate(-box.center().x(), 0);
+        p.drawText(QRectF(box.center().x() - width / 2, box.top(), width, box.height()), Qt::AlignCenter, caption);
+    } else {
+        p.drawText(box, Qt::AlignCenter, caption);
+    }
     p.restore();
     Bevel(p, 56, 60, pressed, false);
     if (k.state == QLatin1Char('F'))

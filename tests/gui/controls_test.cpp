@@ -229,6 +229,10 @@ void ControlsTest::picturesAreCrispAtEveryScale()
                                 .arg(caption.y())
                                 .arg(caption.width())
                                 .arg(caption.height())));
+        // Clear of the frame by two design pixels at least on every side, so not cut.
+        const int gap = 2 * normal.width() / ButtonPictureSize(picture + "U").width();
+        QVERIFY(caption.left() - frame.left() > gap && frame.right() - caption.right() > gap);
+        QVERIFY(frame.bottom() - caption.bottom() > gap);
         for (int y = caption.top() - 1; y <= caption.bottom() + 1; ++y)
             for (int x = caption.left() - 1; x <= caption.right() + 1; ++x)
                 QVERIFY2(focused.pixel(x, y) == normal.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
