@@ -1,5 +1,6 @@
 #include "views/CRecordGrid.h"
 
+#include "views/GridAccessible.h"
 #include "views/GridCanvas.h"
 #include "views/recordStatus.h"
 
@@ -321,6 +322,7 @@ QRect CRecordGrid::rowRect(int recordNumber) const
 
 void CRecordGrid::updateFrame()
 {
+    AccessibleCurrentCellChanged(*canvas_);
     // Repaints the frame where it was and where it is to be.
     const QRect wanted = cursorRect();
     if (wanted == frameShown_)
@@ -420,6 +422,7 @@ void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
     if (hint == HINT_SHOW_CURRENT)
         cursorVisible_ = true;
     const int row = state_.update(lHint, hint);
+    AccessibleGridUpdated(*canvas_, lHint, hint);
     if (hint == HINT_RECORD_CHANGED) {
         drawRow(row);
         return;
@@ -518,6 +521,7 @@ TAVIR_GRID_MOVE(lastColumn, false)
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
     host_.document().ToggleMark(host_.self(), pos, {number, state_.cell().currentField});
+    AccessibleRecordChanged(*canvas_, {number, state_.cell().currentField}, true);
     drawRow(number);
 }
 
@@ -572,6 +576,7 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         const ViewCursor &c = state_.cell();
         editor->setText(
             QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
+        editor->setAccessibleName(QString::fromStdString(AnsiToUtf8(store()->GetFieldLabel(c.currentField - 1))));
         // All of it selected, with the cursor at its start so that it shows.
         editor->setSelection(static_cast<int>(editor->text().size()), -static_cast<int>(editor->text().size()));
         editor->installEventFilter(canvas_);
@@ -593,7 +598,8 @@ void CRecordGrid::commitEditor()
     if (!cellEditor_ || !store() || !c.currentPosition || c.currentField < 1 ||
         c.currentField > store()->GetFieldCount())
         return;
-    CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString()));
+    if (CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString())))
+        AccessibleRecordChanged(*canvas_, {c.currentRecord, c.currentField}, false);
 }
 
 // --- mouse ------------------------------------------------------------------
