@@ -70,6 +70,15 @@ CRecordForm::CRecordForm(PresentationHost &host, QWidget *parent) : QWidget(pare
     pal.setColor(QPalette::ButtonText, Qt::black);
     setPalette(pal);
     setFocusPolicy(Qt::NoFocus);
+    // A box reached by its label's letter selects all its text with the cursor
+    // at the end, which would show a long value's end: the cursor goes to the
+    // start of the selection.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *edit = qobject_cast<QLineEdit *>(now);
+        if (edit && rowOf(edit) >= 0 && edit->hasSelectedText() && edit->selectedText() == edit->text() &&
+            edit->cursorPosition() == edit->text().size())
+            selectAllFromStart(edit);
+    });
 }
 
 CRecordForm::~CRecordForm()

@@ -593,6 +593,7 @@ void FormRecordTest::longValuesShowTheirStart_data()
     QTest::newRow("first record shown") << "open";
     QTest::newRow("next record by key") << "next";
     QTest::newRow("tab into the box") << "tab";
+    QTest::newRow("the label's letter") << "letter";
 }
 
 // A value longer than its box is shown from its start, in boxes with and without
@@ -603,6 +604,7 @@ void FormRecordTest::longValuesShowTheirStart()
     auto doc = makeDoc(3, 2);
     PersonList &db = doc->Database();
     const std::string longValue = "Lager die ein Besuch " + std::string(120, 'x') + " vor Donnerstag Haustuer";
+    db.SetFieldName(2, "Fel&d3");
     for (RecordPosition p = db.GetHeadPosition(); p; db.GetNext(p))
         for (int f = 0; f < 3; ++f)
             db.GetAt(p).SetValueKeepTime(f, longValue);
@@ -616,6 +618,9 @@ void FormRecordTest::longValuesShowTheirStart()
     } else if (how == "tab") {
         QTest::keyClick(first, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.editBox(1));
+    } else if (how == "letter") {
+        QTest::keyClick(first, Qt::Key_D, Qt::AltModifier);  // "Fel&d3"
+        QCOMPARE(QApplication::focusWidget(), f.editBox(2));
     }
     for (int row = 0; row < 3; ++row) {
         QLineEdit *edit = f.editBox(row);
