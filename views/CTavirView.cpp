@@ -569,7 +569,11 @@ void CTavirView::focusOnActivation(int field)
 
 QSize CTavirView::minimumSizeHint() const
 {
-    return presentation_ ? presentation_->widget()->minimumSizeHint() : CView::minimumSizeHint();
+    if (!presentation_)
+        return CView::minimumSizeHint();
+    // The window's frame may give its content a pixel less than it reports.
+    const QSize hint = presentation_->widget()->minimumSizeHint();
+    return hint.width() > 0 ? hint + QSize(2, 0) : hint;
 }
 
 void CTavirView::resizeEvent(QResizeEvent *event)
