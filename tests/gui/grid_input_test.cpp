@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "formats/updateHints.h"
+#include "framework/CWinApp.h"
 #include "tests/gui/grid_fixture.h"
 
 using namespace tavir;
@@ -105,6 +106,21 @@ private slots:
             QCOMPARE(h.lHint, (2L << 16) | 1);
         }
         QVERIFY(win.w.hints.empty());
+    }
+
+    // Alt with a letter neither opens the editor nor types into it.
+    void altLettersNeverTypeIntoACell()
+    {
+        CWinApp app;  // the program's application object brings the Alt guard
+        Window win;
+        QTest::keyClick(win.grid().widget(), Qt::Key_X, Qt::AltModifier);
+        QVERIFY(!win.grid().cellEditor());
+        QTest::keyClicks(win.grid().widget(), "V");
+        QVERIFY(win.grid().cellEditor());
+        QTest::keyClick(win.grid().cellEditor(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyClick(win.grid().cellEditor(), Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(win.grid().cellEditor()->text(), QString("V"));
+        QCOMPARE(win.value(1, 1), QString("V"));
     }
 
     void enterOpensWithTheValueSelectedAndEnterCloses()
