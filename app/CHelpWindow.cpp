@@ -94,9 +94,15 @@ CHelpWindow::~CHelpWindow()
 
 void CHelpWindow::showPage(const QString &page)
 {
-    browser_->setSource(QUrl(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page));
+    // Shown first, so that the page is laid out at the window's own width and its
+    // anchor scrolled to where it stays; laid out narrower, the page is longer, and
+    // the position found there lands further down once the window has its size.
     tabs_->setCurrentIndex(0);
     present();
+    const QUrl url(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page);
+    browser_->setSource(url);
+    if (url.hasFragment())
+        browser_->scrollToAnchor(url.fragment());
 }
 
 void CHelpWindow::present()

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QDialog>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "controls/CDigitEdit.h"
 #include "app/CHelpWindow.h"
@@ -42,6 +44,7 @@ private slots:
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
     void helpAskedFromDialogOutlivesIt();
+    void helpScrollsToTheTopicOfAContext();
     void helpClosesByKey_data();
     void helpClosesByKey();
 };
@@ -289,7 +292,7 @@ void ControlsTest::helpShowsPagesByContextAndKeyword()
     help.ShowContext(static_cast<unsigned long>(context));
     QCOMPARE(help.CurrentPage(), page);
     help.ShowSearch(QStringLiteral("spei"));
-    QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter"}));
+    QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter", "Speicherplatz"}));
 }
 
 void ControlsTest::helpAskedFromDialogOutlivesIt()
@@ -309,6 +312,20 @@ void ControlsTest::helpAskedFromDialogOutlivesIt()
     QVERIFY(help.isVisible());
     QCOMPARE(help.parentWidget(), nullptr);
     QCOMPARE(help.CurrentPage(), QStringLiteral("contents.html"));
+}
+
+void ControlsTest::helpScrollsToTheTopicOfAContext()
+{
+    // A topic in the middle of a long page stands at the top of the window, also when
+    // the window opens for it.
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowContext(HelpPromptBase + 339);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("messages.html#m339"));
+    auto *browser = help.findChild<QTextBrowser *>();
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    const QString top = browser->cursorForPosition(QPoint(4, 4)).block().text();
+    QVERIFY2(top.contains(QStringLiteral("Wollen Sie den Datensatz wirklich löschen?")), qPrintable(top));
 }
 
 void ControlsTest::helpClosesByKey_data()
