@@ -1,11 +1,16 @@
 #include "app/CHelpWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -189,13 +194,34 @@ QStringList CHelpWindow::Keywords() const
 
 void CHelpWindow::filterKeywords(const QString &text)
 {
-    keywordList_->clear();
+    // The keywords that begin with the text come first, then those with a later word
+    // that begins with it ("lösch" finds "Datensatz löschen"); each group in German
+    // alphabetical order, so that "Öffnen" stands among the O's.
+    static const QRegularExpression wordGap(QStringLiteral("[\\s,/()-]+"));
+    QList<std::pair<QString, QString>> starting, inside;
     for (const auto &[keyword, page] : keywords_) {
-        if (!keyword.startsWith(text, Qt::CaseInsensitive))
+        if (keyword.startsWith(text, Qt::CaseInsensitive)) {
+            starting.append({keyword, page});
             continue;
-        auto *item = new QListWidgetItem(keyword, keywordList_);
-        item->setData(Qt::UserRole, page);
+        }
+        const QStringList words = keyword.split(wordGap, Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < words.size(); ++i)
+            if (words[i].startsWith(text, Qt::CaseInsensitive)) {
+                inside.append({keyword, page});
+                break;
+            }
     }
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto byName = [&collator](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; };
+    std::stable_sort(starting.begin(), starting.end(), byName);
+    std::stable_sort(inside.begin(), inside.end(), byName);
+    keywordList_->clear();
+    for (const auto &list : {starting, inside})
+        for (const auto &[keyword, page] : list) {
+            auto *item = new QListWidgetItem(keyword, keywordList_);
+            item->setData(Qt::UserRole, page);
+        }
 }
 
 }  // namespace tavir
