@@ -80,6 +80,11 @@ CHelpWindow::CHelpWindow(const QString &helpFile, QWidget *parent)
     addAction(closeAction);
 
     filterKeywords(QString());
+    // On the search page (Alt+S or a click on its tab) typing goes into the keyword box.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            search_->setFocus(Qt::TabFocusReason);
+    });
     connect(search_, &QLineEdit::textChanged, this, &CHelpWindow::filterKeywords);
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         if (keywordList_->count() > 0)

@@ -47,6 +47,7 @@ private slots:
     void helpScrollsToTheTopicOfAContext();
     void helpSearchFindsWordsInKeywords_data();
     void helpSearchFindsWordsInKeywords();
+    void helpSearchTabTakesTheTyping();
     void helpClosesByKey_data();
     void helpClosesByKey();
 };
@@ -371,6 +372,19 @@ void ControlsTest::helpSearchFindsWordsInKeywords()
     }
     for (const QString &k : absent)
         QVERIFY2(!shown.contains(k), qPrintable(k));
+}
+
+void ControlsTest::helpSearchTabTakesTheTyping()
+{
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowContents();
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wiederh"));
+    QCOMPARE(help.Keywords(), QStringList({"Wiederherstellen"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("edit.html#redo"));
 }
 
 void ControlsTest::helpClosesByKey_data()
