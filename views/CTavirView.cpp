@@ -156,6 +156,7 @@ void CTavirView::createPresentation()
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
         area->viewport()->installEventFilter(this);
     w->show();
+    updateGeometry();  // the new presentation's minimum size
 }
 
 // --- commands ---------------------------------------------------------------
@@ -402,6 +403,40 @@ void CTavirView::switchPresentation()
     presentation_->initialise();
 }
 
+void CTavirView::removeCellMarker()
+{
+    if (isListMode_)
+        static_cast<CRecordGrid *>(presentation_.get())->hideCursor();
+}
+
+void CTavirView::moveToRecord(RecordPosition pos, int number, int field, long hint)
+{
+    cursor_ = {number, field, pos};
+    OnUpdate(this, 0, hint);
+}
+
+void CTavirView::setFindNextBox(QWidget *box)
+{
+    CloseFindNextBox();
+    findNextBox_ = box;
+}
+
+void CTavirView::setReplaceNextBox(QWidget *box)
+{
+    CloseReplaceNextBox();
+    replaceNextBox_ = box;
+}
+
+void CTavirView::CloseFindNextBox()
+{
+    delete findNextBox_.data();
+}
+
+void CTavirView::CloseReplaceNextBox()
+{
+    delete replaceNextBox_.data();
+}
+
 // --- updates ----------------------------------------------------------------
 
 void CTavirView::OnInitialUpdate()
@@ -448,8 +483,8 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
 {
     PersonList &db = store();
     if (db.GetRecordCount() < 2) {
-        delete findNextBox_;
-        delete replaceNextBox_;
+        CloseFindNextBox();
+        CloseReplaceNextBox();
     }
     switch (hint) {
     case HINT_FIELDS_CHANGED:
@@ -531,6 +566,15 @@ void CTavirView::focusOnActivation(int field)
 }
 
 // --- window events --------------------------------------------------------------
+
+QSize CTavirView::minimumSizeHint() const
+{
+    if (!presentation_)
+        return CView::minimumSizeHint();
+    // The window's frame may give its content a pixel less than it reports.
+    const QSize hint = presentation_->widget()->minimumSizeHint();
+    return hint.width() > 0 ? hint + QSize(2, 0) : hint;
+}
 
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
