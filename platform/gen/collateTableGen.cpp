@@ -31,8 +31,10 @@ int main(int argc, char **argv)
     // Without a collator the version stays zero, which no collator has: the
     // program then builds the table itself.
     UVersionInfo version{};
-    if (full)
+    if (full) {
         ucol_getVersion(full, version);
+        ucol_close(full);
+    }
     std::ostringstream out;
     out << "// Made by collate_table_gen from ICU " << U_ICU_VERSION << ".\n"
         << "constexpr PrimaryRanks kGeneratedRanks{\n";
