@@ -21,8 +21,6 @@ CTitleWindow::CTitleWindow(QWidget *owner, Mci &mci)
 
 bool CTitleWindow::Create()
 {
-    mciCommand(mci_, "open tavir1.wav type waveaudio alias song");
-    mciCommand(mci_, "play song");
     picture_ = QPixmap(QStringLiteral(":/images/TLOGO.png"));
     resize(picture_.isNull() ? DialogSize : picture_.size());
     if (QWidget *owner = parentWidget()) {
@@ -30,6 +28,12 @@ bool CTitleWindow::Create()
         move(o.center() - rect().center());
     }
     return true;
+}
+
+void CTitleWindow::StartSound()
+{
+    mciCommand(mci_, "open tavir1.wav type waveaudio alias song");
+    mciCommand(mci_, "play song");
 }
 
 bool CTitleWindow::DestroyWindow()
