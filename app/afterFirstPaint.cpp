@@ -23,8 +23,13 @@ public:
     {
         if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window_) {
             qApp->removeEventFilter(this);
-            // After the paint has been delivered, not inside it.
-            QTimer::singleShot(0, window_, std::move(work_));
+            // After the paint has been delivered and after what the event loop
+            // holds already (the rest of the first picture), not inside it.
+            QPointer<QWidget> window = window_;
+            QTimer::singleShot(0, window_, [window, work = std::move(work_)] {
+                if (window)
+                    QTimer::singleShot(0, window, work);
+            });
             deleteLater();
         }
         return false;
