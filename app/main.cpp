@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "app/CTavirApp.h"
 #include "app/commandLine.h"
@@ -37,7 +39,12 @@ int main(int argc, char **argv)
 {
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
+    // Reading the font configuration takes milliseconds that the first window
+    // with text would wait for: it is read on a second thread while the
+    // connection to the display is made.
+    std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
+    fonts.join();
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();
     // The command line is one file name, blanks included.

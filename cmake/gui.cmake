@@ -53,7 +53,8 @@ if(_res)
 endif()
 
 add_executable(Tavir app/main.cpp)
-target_link_libraries(Tavir PRIVATE tavir_app)
+find_package(Fontconfig REQUIRED)
+target_link_libraries(Tavir PRIVATE tavir_app Fontconfig::Fontconfig)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
 # binary Qt resource bundle, loaded only when help is first asked for.
