@@ -15,7 +15,7 @@ PersonList::~PersonList()
 RecordArena &PersonList::arena()
 {
     if (!arena_)
-        arena_ = RecordArena::Create(0, sizeof(Person));
+        arena_ = RecordArena::Create(0, 0, sizeof(Person));
     return *arena_;
 }
 
@@ -23,8 +23,7 @@ void PersonList::PrepareRecords(size_t records, size_t valueBytes)
 {
     if (head_)
         return;
-    const size_t perRecord = sizeof(Person) + alignof(std::max_align_t) + 8;
-    RecordArena *fresh = RecordArena::Create(records * perRecord + valueBytes, sizeof(Person));
+    RecordArena *fresh = RecordArena::Create(records, valueBytes, sizeof(Person));
     if (arena_)
         arena_->Release();
     arena_ = fresh;

@@ -27,6 +27,7 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kSmallBlock = size_t(64) << 10;
 constexpr size_t kAlign = 8;
+constexpr size_t kSlotRun = 64;  // record slots carved at once beyond the expected ones
 
 #ifdef TAVIR_ASAN
 // Blocks come from the heap, so that the leak checker sees the pointers that
@@ -43,11 +44,17 @@ size_t roundUp(size_t n, size_t to)
 
 }  // namespace
 
-RecordArena *RecordArena::Create(size_t bytes, size_t slotSize)
+RecordArena *RecordArena::Create(size_t slots, size_t valueBytes, size_t slotSize)
 {
     auto *arena = new RecordArena(roundUp(std::max(slotSize, sizeof(FreeSlot)), alignof(std::max_align_t)));
     try {
-        arena->addBlock(std::max(bytes, kSmallBlock));
+        const size_t run = slots * arena->slotSize_;
+        // Values are carved 8-byte aligned: room for the rounding of each.
+        arena->addBlock(std::max(run + valueBytes + slots * kAlign, kSmallBlock));
+        if (run) {
+            arena->slotNext_ = arena->carve(run, alignof(std::max_align_t));
+            arena->slotEnd_ = arena->slotNext_ + run;
+        }
     } catch (...) {
         delete arena;
         throw;
@@ -130,7 +137,12 @@ void *RecordArena::AllocateSlot()
         freeSlots_ = s->next;
         slot = s;
     } else {
-        slot = carve(slotSize_, alignof(std::max_align_t));
+        if (slotNext_ == slotEnd_) {
+            slotNext_ = carve(kSlotRun * slotSize_, alignof(std::max_align_t));
+            slotEnd_ = slotNext_ + kSlotRun * slotSize_;
+        }
+        slot = slotNext_;
+        slotNext_ += slotSize_;
     }
     AddRef();
     return slot;

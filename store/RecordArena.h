@@ -6,8 +6,11 @@
 // pages instead of thousands of small ones; only the pages written to count as
 // resident, so a block sized to need raises no peak.
 //
-// Record slots of one fixed size are taken from the blocks and reused after
-// release; value bytes are carved from the blocks and live as long as the block.
+// Record slots of one fixed size are taken from runs of their own (the first
+// block begins with room for the records expected, later runs hold a few dozen)
+// and reused after release, so that a walk along the list reads the records
+// side by side; value bytes are carved from the rest of the blocks, one record's
+// after the other's, and live as long as the block.
 // The arena counts its owner (the database) and every record slot handed out,
 // and frees all its blocks at once when the last of them is gone: a record that
 // outlives its database (held by an undo step) keeps the arena's memory valid.
@@ -22,9 +25,10 @@ namespace tavir {
 
 class RecordArena {
 public:
-    // An arena with room for about bytes (0: a small first block), counting the
-    // caller as its owner. Throws std::bad_alloc when no memory is left.
-    static RecordArena *Create(size_t bytes, size_t slotSize);
+    // An arena with room for slots records and valueBytes more (0, 0: a small
+    // first block), counting the caller as its owner. Throws std::bad_alloc
+    // when no memory is left.
+    static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize);
 
     RecordArena(const RecordArena &) = delete;
     RecordArena &operator=(const RecordArena &) = delete;
@@ -68,6 +72,8 @@ private:
     std::vector<Block> blocks_;
     char *next_ = nullptr;  // the free rest of the newest block
     char *end_ = nullptr;
+    char *slotNext_ = nullptr;  // the free rest of the current run of slots
+    char *slotEnd_ = nullptr;
     FreeSlot *freeSlots_ = nullptr;
     size_t reserved_ = 0;
     size_t used_ = 0;
