@@ -1,10 +1,13 @@
 // The first read of a file in a fresh process against the same read once the
 // process has read it before (the database closed in between, as a user opens
-// a file again). Prints two numbers, in microseconds: the first read and the
-// median of the later ones. The process is meant to be started afresh for each
-// sample (bench/firstread.sh).
-//   firstread_bench FILE [REPEATS]     FILE: .tvx (native), .dbf or .sdf; REPEATS
-//                                      warm reads (default 7, 0: the first only)
+// a file again), and the same for the first sort by three keys. Prints two
+// numbers, in microseconds: the first one and the median of the later ones. The
+// process is meant to be started afresh for each sample (bench/firstread.sh).
+//   firstread_bench FILE [REPEATS]         FILE: .tvx (native), .dbf or .sdf;
+//                                          REPEATS warm reads (default 7, 0: the
+//                                          first only)
+//   firstread_bench --sort FILE [REPEATS]  sorts by fields 0, 1, 2, each time
+//                                          from the file's order
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "formats/nativeFile.h"
 #include "formats/sdf.h"
 #include "store/PersonList.h"
+#include "store/sort.h"
 
 namespace {
 
@@ -54,10 +58,52 @@ long readOnce(const std::string &path, PersonList &db)
     return ok ? static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()) : -1;
 }
 
+// Microseconds of one sort of db by its first three fields.
+long sortOnce(PersonList &db)
+{
+    SortKeys keys{SortKey{0, false}, SortKey{1, false}, SortKey{2, false}};
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = SortRecords(db, keys);
+    const auto end = std::chrono::steady_clock::now();
+    return ok ? static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()) : -1;
+}
+
+// Puts the records back into the order given (untimed).
+void restoreOrder(PersonList &db, const std::vector<Person *> &order)
+{
+    for (auto &record : db.DetachAllRecords())
+        (void)record.release();
+    for (Person *p : order)
+        db.AppendRecord(std::unique_ptr<Person>(p));
+}
+
+int sortMain(const std::string &path, int repeats)
+{
+    PersonList db;
+    if (readOnce(path, db) < 0) {
+        std::fprintf(stderr, "firstread_bench: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<Person *> order;
+    for (RecordPosition pos = db.GetHeadPosition(); pos;)
+        order.push_back(&db.GetNext(pos));
+    const long first = sortOnce(db);
+    std::vector<long> warm;
+    for (int i = 0; i < repeats; ++i) {
+        restoreOrder(db, order);
+        warm.push_back(sortOnce(db));
+    }
+    std::sort(warm.begin(), warm.end());
+    std::printf("%ld %ld\n", first, warm.empty() ? 0L : warm[warm.size() / 2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--sort")
+        return sortMain(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 7);
     if (argc < 2) {
         std::fprintf(stderr, "usage: firstread_bench FILE [REPEATS]\n");
         return 2;
