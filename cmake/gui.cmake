@@ -28,6 +28,9 @@ function(tavir_gui_layer name dir)
 endfunction()
 
 tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# Finished print jobs go to the print service (CUPS) in one piece.
+find_package(Cups REQUIRED)
+target_link_libraries(tavir_framework PRIVATE Cups::Cups)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)
@@ -55,6 +58,7 @@ endif()
 add_executable(Tavir app/main.cpp)
 find_package(Fontconfig REQUIRED)
 target_link_libraries(Tavir PRIVATE tavir_app Fontconfig::Fontconfig)
+tavir_version_note(Tavir)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
 # binary Qt resource bundle, loaded only when help is first asked for.
@@ -91,6 +95,7 @@ set(_gui_test_layer_form_record_test tavir_views)
 set(_gui_test_layer_grid_input_test tavir_views)
 set(_gui_test_layer_grid_state_test tavir_views)
 set(_gui_test_layer_grid_view_test tavir_views)
+set(_gui_test_layer_accessibility_test tavir_views)
 set(_gui_test_layer_fieldsdialog_test tavir_dialogs)
 file(GLOB _gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*_test.cpp)
 foreach(_t ${_gui_tests})
@@ -106,6 +111,17 @@ foreach(_t ${_gui_tests})
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The accessibility test switches Qt's accessibility on as a screen reader
+# would, which only the platform layer offers.
+if(TARGET gui_accessibility_test)
+  target_link_libraries(gui_accessibility_test PRIVATE Qt6::GuiPrivate)
+endif()
+
+# The help test reads the dialog ids from the sources.
+if(TARGET gui_helpcontent_test)
+  target_compile_definitions(gui_helpcontent_test PRIVATE TAVIR_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()
 
 # The command-line test runs the program itself.
 if(TARGET gui_commandline_test)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <new>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,11 +101,16 @@ PathType TypeOfPath(const std::string &path)
     const char *ext = path.c_str() + path.size() - 3;
     if (strcasecmp(ext, "dbf") == 0)
         return PathType::Dbase;
-    if (strcasecmp(ext, "sdf") == 0)
+    if (strcasecmp(ext, "sdf") == 0 || strcasecmp(ext, "csv") == 0)
         return PathType::Sdf;
     if (strcasecmp(ext, "txt") == 0)
         return PathType::MergeData;
     return PathType::Native;
+}
+
+bool IsCsvPath(const std::string &path)
+{
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".csv") == 0;
 }
 
 CTavirDoc::CTavirDoc() : database(std::make_unique<PersonList>()) {}
@@ -191,7 +197,9 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
 
 OemCodePage CTavirDoc::GetOemCodePage() const
 {
-    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+    if (oemOverride_)
+        return *oemOverride_;
+    return settingsFile_ ? settingsFile_->OemPage() : OemCodePageSetting();
 }
 
 bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
@@ -204,9 +212,11 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
         break;
     }
     case PathType::Sdf: {
-        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        const SdfDelimiters d = sdfOverride_    ? *sdfOverride_
+                                : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
+                                                : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = ReadSdf(fd, *database, GetOemCodePage());
+        ok = readDelimitedText(fd);
         break;
     }
     case PathType::Native:
@@ -246,6 +256,60 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
         return false;
     SetModifiedFlag(false);
     SetPathName(path);
+    if (replacedCharacters_ > 0 && Ui())
+        Ui()->ShowMessage(ids::CharactersReplaced,
+                          FormatString1(ids::CharactersReplaced, std::to_string(replacedCharacters_)),
+                          MessageIcon::Information);
+    return true;
+}
+
+// Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
+// converted to Windows-1252 first and then read without an OEM code page.
+bool CTavirDoc::readDelimitedText(int fd)
+{
+    constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
+    std::string bytes;
+    int err = 0;
+    if (!ReadAllFrom(fd, bytes, kLargest, &err))
+        return false;
+    const TextEncoding enc = encodingOverride_   ? *encodingOverride_
+                             : IsUtf8Text(bytes) ? TextEncoding::Utf8
+                                                 : TextEncoding::Oem;
+    replacedCharacters_ = 0;
+    if (enc == TextEncoding::Utf8)
+        bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
+    FdGuard text{MemoryFileOf(bytes)};
+    if (text.fd < 0)
+        return false;
+    std::string().swap(bytes);
+    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
+        return false;
+    textEncoding = enc;
+    return true;
+}
+
+bool CTavirDoc::writeDelimitedText(ByteWriter &out)
+{
+    const TextEncoding enc = encodingOverride_      ? *encodingOverride_
+                             : IsCsvPath(savePath_) ? TextEncoding::Utf8
+                                                    : textEncoding;
+    if (enc == TextEncoding::Oem)
+        return WriteSdf(out, *database, GetOemCodePage());
+    // The layout is written in Windows-1252 to memory, then converted as a whole.
+    FdGuard mem{::memfd_create("tavir-text", MFD_CLOEXEC)};
+    if (mem.fd < 0)
+        return false;
+    {
+        ByteWriter ansi(mem.fd);
+        if (!WriteSdf(ansi, *database, OemCodePage::Ansi) || !ansi.flush())
+            return false;
+    }
+    std::string text;
+    int err = 0;
+    if (::lseek(mem.fd, 0, SEEK_SET) != 0 || !ReadAllFrom(mem.fd, text, size_t(1) << 30, &err))
+        return false;
+    const std::string utf8 = AnsiToUtf8(text);
+    out.write(utf8.data(), utf8.size());
     return true;
 }
 
@@ -255,7 +319,7 @@ bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
     bool ok = false;
     switch (type) {
     case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
-    case PathType::Sdf: ok = WriteSdf(out, *database, GetOemCodePage()); break;
+    case PathType::Sdf: ok = writeDelimitedText(out); break;
     case PathType::MergeData: ok = WriteMergeData(out, *database); break;
     case PathType::Native:
         fileFormat = nativeFormat;
@@ -273,6 +337,7 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
     lastError_.clear();
     const int nativeFormat = filterIndex != 0 ? filterIndex : fileFormat;
     const PathType type = TypeOfPath(path);
+    savePath_ = path;
     AtomicFile file;
     int err = 0;
     if (!file.Create(path, &err)) {
@@ -469,6 +534,16 @@ void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
     announce(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
+void CTavirDoc::SetPrintSettings(const PrintSettings &settings)
+{
+    if (settings == printSettings)
+        return;
+    history_.CloseTyping();
+    remember(MakePrintSettingsStep(printSettings, settings));
+    printSettings = settings;
+    SetModifiedFlag();
+}
+
 void CTavirDoc::BeginFieldsChange()
 {
     history_.CloseTyping();
@@ -499,69 +574,65 @@ void CTavirDoc::FieldsChanged()
 }
 
 // A change that ran out of memory may have changed some records before: the
-// views are told either way.
-EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+// views are told either way, and the history is forgotten (what changed before
+// the failure has no step to take it back).
+EditResult CTavirDoc::runGuarded(const std::function<unsigned()> &work, bool announceAlways)
 {
     EditResult result;
     try {
-        const FieldSnapshot before = SnapshotField(*database, criterion.fieldIndex);
-        result.changed = tavir::ReplaceAll(*database, criterion);
-        if (std::vector<ValueChange> changes = ChangesSince(*database, before); !changes.empty())
-            remember(MakeValueStep(EditKind::ReplaceAll, std::move(changes)));
+        result.changed = work();
     } catch (const std::bad_alloc &) {
         result.outOfMemory = true;
         forgetHistory();
     }
-    if (result.changed > 0 || result.outOfMemory)
+    if (announceAlways || result.changed > 0 || result.outOfMemory)
         announce(nullptr, 0, HINT_REFRESH);
     if (result.outOfMemory)
         reportNoMemory();
     return result;
+}
+
+EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+{
+    return runGuarded([&] {
+        const FieldSnapshot before = SnapshotField(*database, criterion.fieldIndex);
+        const unsigned visited = tavir::ReplaceAll(*database, criterion);
+        if (std::vector<ValueChange> changes = ChangesSince(*database, before); !changes.empty())
+            remember(MakeValueStep(EditKind::ReplaceAll, std::move(changes)));
+        return visited;
+    });
 }
 
 EditResult CTavirDoc::ReplaceInRecord(RecordPosition pos, const SearchCriterion &criterion)
 {
     if (!pos)
         return {};
-    EditResult result;
-    try {
-        const int field = criterion.fieldIndex;
-        const bool known = field >= 0 && field < database->GetFieldCount();
-        const Person &p = database->GetAt(pos);
-        ValueChange change{pos, field, known ? p.GetValue(field) : std::string(), {}, p.GetChangeTime(), 0};
-        result.changed = tavir::ReplaceInRecord(*database, pos, criterion) ? 1 : 0;
-        if (known && (p.Value(field) != change.oldValue || p.GetChangeTime() != change.oldTime)) {
-            change.newValue = p.GetValue(field);
-            change.newTime = p.GetChangeTime();
-            remember(MakeValueStep(EditKind::Replace, {std::move(change)}));
-        }
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-        forgetHistory();
-    }
-    announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+    return runGuarded(
+        [&]() -> unsigned {
+            const int field = criterion.fieldIndex;
+            const bool known = field >= 0 && field < database->GetFieldCount();
+            const Person &p = database->GetAt(pos);
+            ValueChange change{pos, field, known ? p.GetValue(field) : std::string(), {}, p.GetChangeTime(), 0};
+            const bool replaced = tavir::ReplaceInRecord(*database, pos, criterion);
+            if (known && (p.Value(field) != change.oldValue || p.GetChangeTime() != change.oldTime)) {
+                change.newValue = p.GetValue(field);
+                change.newTime = p.GetChangeTime();
+                remember(MakeValueStep(EditKind::Replace, {std::move(change)}));
+            }
+            return replaced ? 1 : 0;
+        },
+        true);
 }
 
 EditResult CTavirDoc::MarkMatches(const SearchSpec &spec, int combination)
 {
-    EditResult result;
-    try {
+    return runGuarded([&] {
         const std::vector<bool> before = MarksOf(*database);
-        result.changed = tavir::MarkMatches(spec, combination, *database);
+        const unsigned marked = tavir::MarkMatches(spec, combination, *database);
         if (std::vector<RecordPosition> changed = MarksChangedSince(*database, before); !changed.empty())
             remember(MakeMarkStep(EditKind::MarkMatches, std::move(changed)));
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-        forgetHistory();
-    }
-    if (result.changed > 0 || result.outOfMemory)
-        announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+        return marked;
+    });
 }
 
 EditResult CTavirDoc::MarkAll()

@@ -15,6 +15,7 @@
 #include "formats/PrintSettings.h"
 #include "formats/editHistory.h"
 #include "formats/editSteps.h"
+#include "formats/textEncoding.h"
 #include "formats/settings.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
@@ -25,10 +26,15 @@
 
 namespace tavir {
 
+class ByteWriter;
+
 enum class PathType { Native, Dbase, Sdf, MergeData };
 
-// The last three characters of path, without regard to case.
+// The last three characters of path, without regard to case ("csv" is
+// delimited text like "sdf").
 PathType TypeOfPath(const std::string &path);
+// Whether path names a ".csv" file (delimited text written as UTF-8).
+bool IsCsvPath(const std::string &path);
 
 inline constexpr int FormatCurrent = 1;
 // What an edit operation of the document did.
@@ -110,6 +116,9 @@ public:
     // (0-based). HINT_SIZES_CHANGED to all.
     void SetRecordLines(RecordPosition pos, int lines);
     void SetColumnWidth(int fieldIndex, int width);
+    // The page setup's print settings, when they differ from those held; no window
+    // shows them, so nothing is announced.
+    void SetPrintSettings(const PrintSettings &settings);
     // The fields were defined anew: a database left without fields loses its
     // records too. HINT_FIELDS_CHANGED to all.
     void FieldsChanged();
@@ -156,12 +165,25 @@ public:
     // The last failure's message (UTF-8), empty after a success.
     const std::string &LastError() const { return lastError_; }
 
-    // The OEM code page of dBASE and SDF files: the one set here, else the
-    // setting (read at each open and save).
+    // The settings file the document takes its reading settings from (the
+    // program's, held in memory); without one, TAVIR.INI is read at each open and
+    // save. The file must outlive the document.
+    void SetSettingsFile(SettingsFile *file) { settingsFile_ = file; }
+    // The OEM code page of dBASE and SDF files: the one set here, else the setting.
     void SetOemCodePage(OemCodePage cp) { oemOverride_ = cp; }
     OemCodePage GetOemCodePage() const;
-    // The delimiters for reading SDF files: the ones set here, else the settings.
+    // The delimiters for reading SDF files: the ones set here, else the settings
+    // (a missing key is written with its default).
     void SetSdfDelimiters(SdfDelimiters d) { sdfOverride_ = d; }
+    // Reading and writing delimited text in this encoding whatever the file's
+    // content or name (without it: read as IsUtf8Text says, write ".csv" as UTF-8
+    // and ".sdf" in the encoding the document was read in).
+    void SetTextEncoding(TextEncoding e) { encodingOverride_ = e; }
+    // How the delimited text this document came from was read (Oem otherwise).
+    TextEncoding textEncoding = TextEncoding::Oem;
+    // After an open of UTF-8 text: how many characters became '?' because
+    // Windows-1252 cannot hold them (the user has been told when there were any).
+    size_t ReplacedCharacters() const { return replacedCharacters_; }
 
     PrintSettings printSettings;
     std::array<SortKey, SortKeyCount> sortKeys{};
@@ -177,6 +199,7 @@ private:
 
     void remember(std::unique_ptr<EditStep> step);
     void recordMarksOf(EditKind kind, bool marked);
+    EditResult runGuarded(const std::function<unsigned()> &work, bool announceAlways = false);
     void forgetHistory() { history_.Clear(IsModified()); }
 
     std::unique_ptr<PersonList> database;
@@ -194,6 +217,12 @@ private:
     MessageIcon pendingIcon_ = MessageIcon::Exclamation;
     std::optional<OemCodePage> oemOverride_;
     std::optional<SdfDelimiters> sdfOverride_;
+    SettingsFile *settingsFile_ = nullptr;
+    std::optional<TextEncoding> encodingOverride_;
+    size_t replacedCharacters_ = 0;
+    std::string savePath_;  // the path being saved, for the encoding of delimited text
+    bool readDelimitedText(int fd);
+    bool writeDelimitedText(ByteWriter &out);
 };
 
 }  // namespace tavir

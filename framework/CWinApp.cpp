@@ -9,12 +9,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
+#include "framework/CPrintInfo.h"
+#include "framework/printerMetrics.h"
 #include "framework/strings.h"
 #include "platform/profile.h"
 #include "resources/commandIds.h"
@@ -36,7 +41,7 @@ CMDIFrameWnd *AfxGetMainWnd()
     return theApp ? theApp->MainWnd() : nullptr;
 }
 
-CWinApp::CWinApp()
+CWinApp::CWinApp() : winIni_(WinIniPath())
 {
     theApp = this;
     moreIdle_.setSingleShot(true);
@@ -86,6 +91,7 @@ bool CWinApp::OnIdle(long)
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
+    SaveProfiles();
     return 0;
 }
 
@@ -166,57 +172,54 @@ void CWinApp::onAboutToBlock()
         moreIdle_.start();
 }
 
-std::string CWinApp::ProfilePath() const
+bool CWinApp::SaveProfiles()
 {
-    return TavirIniPath();
-}
-
-int CWinApp::GetProfileInt(const char *section, const char *key, int def) const
-{
-    // Read as text so that a sign counts: font heights are written negative.
-    const std::string missing = "\x01";
-    const std::string v = GetPrivateProfileString(section, key, missing, ProfilePath());
-    if (v == missing)
-        return def;
-    size_t i = 0;
-    const bool negative = i < v.size() && v[i] == '-';
-    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
-        ++i;
-    long long n = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n <= 0x7FFFFFFF; ++i)
-        n = n * 10 + (v[i] - '0');
-    n = std::min<long long>(n, 0x7FFFFFFF);
-    return int(negative ? -n : n);
-}
-
-QString CWinApp::GetProfileString(const char *section, const char *key, const QString &def) const
-{
-    return FromAnsi(GetPrivateProfileString(section, key, ToAnsi(def), ProfilePath()));
-}
-
-bool CWinApp::WriteProfileInt(const char *section, const char *key, int value) const
-{
-    return WritePrivateProfileString(section, key, std::to_string(value), ProfilePath());
-}
-
-bool CWinApp::WriteProfileString(const char *section, const char *key, const QString &value) const
-{
-    return WritePrivateProfileString(section, key, ToAnsi(value), ProfilePath());
+    const bool settings = settingsFile_.Save();
+    return winIni_.Save() && settings;
 }
 
 void CWinApp::LoadStdProfileSettings(int maxFiles)
 {
-    recent_ = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"), QStringLiteral("File%1"), maxFiles);
-    recent_->ReadList(ProfilePath());
-    previewPages_ = GetProfileInt("Settings", "PreviewPages", 0);
+    recent_ = std::make_unique<CRecentFileList>(maxFiles);
+    recent_->ReadList(settingsFile_);
+    previewPages_ = settingsFile_.Get(setting::PreviewPages);
 }
 
 void CWinApp::SaveStdProfileSettings()
 {
     if (recent_)
-        recent_->WriteList(ProfilePath());
-    if (previewPages_ != 0 || !GetProfileString("Settings", "PreviewPages", QString()).isEmpty())
-        WriteProfileInt("Settings", "PreviewPages", previewPages_);
+        recent_->WriteList(settingsFile_);
+    if (previewPages_ != 0 || settingsFile_.Has(setting::PreviewPages))
+        settingsFile_.Set(setting::PreviewPages, previewPages_);
+}
+
+QPrinter *CWinApp::Printer()
+{
+    if (!printer_)
+        printer_ = MakePrinter();
+    return printer_.get();
+}
+
+QPrinter *CWinApp::DefaultPrinter()
+{
+    QPrinter *p = Printer();
+    return IsSystemPrinter(*p) ? p : nullptr;
+}
+
+int CWinApp::DoPrintDialog(CPrintInfo &info)
+{
+    QPrintDialog dlg(info.printer, MainWnd());
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintPageRange |
+                                                       QAbstractPrintDialog::PrintShowPageSize;
+    if (info.selectionOffered)
+        options |= QAbstractPrintDialog::PrintSelection;
+    dlg.setOptions(options);
+    dlg.setMinMax(int(info.minPage), int(info.maxPage));
+    if (dlg.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    info.printSelection = dlg.printRange() == QAbstractPrintDialog::Selection;
+    return IDOK;
 }
 
 void CWinApp::AddToRecentFileList(const QString &path)

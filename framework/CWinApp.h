@@ -13,10 +13,15 @@
 #include <QTimer>
 
 #include "framework/CCmdTarget.h"
+#include "formats/settings.h"
 #include "framework/CRecentFileList.h"
+#include "platform/profile.h"
+
+class QPrinter;
 
 namespace tavir {
 
+struct CPrintInfo;
 class CDocHost;
 class CDocTemplate;
 class CMDIFrameWnd;
@@ -45,8 +50,8 @@ public:
     // One idle step (count: idle calls since the last burst of events). Returns
     // whether more idle time is wanted; the default updates the main frame.
     virtual bool OnIdle(long count);
-    // End: returns the exit code. The default writes the recent-file list and
-    // PreviewPages.
+    // End: returns the exit code. The default puts the recent-file list and
+    // PreviewPages into the settings file and saves the profiles.
     virtual int ExitInstance();
     // InitInstance, the event loop, ExitInstance.
     int Run();
@@ -54,20 +59,35 @@ public:
     CMDIFrameWnd *MainWnd() const { return mainWnd_; }
     void SetMainWnd(CMDIFrameWnd *frame) { mainWnd_ = frame; }
 
-    // The settings file TAVIR.INI and its integers and strings. An integer is its
-    // leading digits with an optional sign ("-13" is -13, "12ab" 12, "ab" 0).
-    std::string ProfilePath() const;
-    int GetProfileInt(const char *section, const char *key, int def) const;
-    QString GetProfileString(const char *section, const char *key, const QString &def) const;
-    bool WriteProfileInt(const char *section, const char *key, int value) const;
-    bool WriteProfileString(const char *section, const char *key, const QString &value) const;
+    // The program's settings file TAVIR.INI and the Windows-profile stand-in
+    // WIN.INI, each held in memory: the program reads each once at start
+    // (SettingsFile().Load(), WinIni().Load()); changes collect in memory until a
+    // batch is saved, and ExitInstance saves what is left.
+    // Rewrites each file that has changes, once. False when one cannot be written.
+    bool SaveProfiles();
+    tavir::SettingsFile &SettingsFile() { return settingsFile_; }
+    ProfileFile &WinIni() { return winIni_; }
 
-    // The recent-file list (maxFiles entries) and PreviewPages from the settings file.
+    // The recent-file list (maxFiles entries) and PreviewPages from the settings
+    // file in memory, and back into it.
     void LoadStdProfileSettings(int maxFiles = 4);
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString &path);
     QStringList RecentFiles() const;
     int PreviewPages() const { return previewPages_; }
+    void SetPreviewPages(int pages) { previewPages_ = pages; }
+
+    // The program's printer: the system's default printer until printer setup
+    // chooses another, or PDF output when the system has no printer. Made when first
+    // asked for, at 300 device units per inch.
+    QPrinter *Printer();
+    // Printer() when it prints on a printer of the system; null when the program
+    // has no printer (it then prints to PDF files only).
+    QPrinter *DefaultPrinter();
+    // The print dialog of a print run on info.printer, offering the selection when
+    // info.selectionOffered. Returns IDOK or IDCANCEL; on IDOK info.printSelection
+    // holds the user's choice. The default shows a plain print dialog.
+    virtual int DoPrintDialog(CPrintInfo &info);
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
     CDocTemplate *DocTemplate() const { return template_.get(); }
@@ -95,8 +115,11 @@ private:
 
     CMDIFrameWnd *mainWnd_ = nullptr;
     std::unique_ptr<CDocTemplate> template_;
+    tavir::SettingsFile settingsFile_;
+    ProfileFile winIni_;
     std::unique_ptr<CRecentFileList> recent_;
     int previewPages_ = 0;
+    std::unique_ptr<QPrinter> printer_;
     long idleCount_ = 0;
     bool inIdle_ = false;
     bool idlePending_ = true;  // something happened since the last idle step

@@ -13,6 +13,14 @@ QString LoadQString(unsigned id)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+QString FileFilterWithUtf8Text(unsigned filterId)
+{
+    QString filter = LoadQString(filterId);
+    if (filter.endsWith(QLatin1String("||")))
+        filter.chop(1);
+    return filter + LoadQString(ids::Utf8TextFileType) + QLatin1Char('|');
+}
+
 QString FillUnsigned(QString text, std::initializer_list<long long> values)
 {
     qsizetype from = 0;

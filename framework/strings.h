@@ -14,6 +14,10 @@ QString LoadQString(unsigned id);
 QString FillUnsigned(QString text, std::initializer_list<long long> values);
 // String id with its "%u" filled in (FillUnsigned).
 QString FormatQString(unsigned id, std::initializer_list<long long> values);
+// A file-dialog filter of the string table ("desc|pattern|...||") with the type
+// of UTF-8 delimited text added at its end, after every type it names, so that
+// the indices of those stay as they are.
+QString FileFilterWithUtf8Text(unsigned filterId);
 // Windows-1252 bytes (as the store keeps them) to QString and back; a character
 // that Windows-1252 cannot hold becomes '?'.
 QString FromAnsi(const std::string &ansi);

@@ -165,7 +165,7 @@ std::string Utf8ToAnsi(std::string_view s)
 
 unsigned char AnsiToOemChar(unsigned char c, OemCodePage cp)
 {
-    if (c < 0x80)
+    if (c < 0x80 || cp == OemCodePage::Ansi)
         return c;
     char32_t u = AnsiToUnicode(c);
     if (unsigned char b = oemReverse(cp).find(u))
@@ -178,7 +178,7 @@ unsigned char AnsiToOemChar(unsigned char c, OemCodePage cp)
 
 unsigned char OemToAnsiChar(unsigned char c, OemCodePage cp)
 {
-    if (c < 0x80)
+    if (c < 0x80 || cp == OemCodePage::Ansi)
         return c;
     char32_t u = oemHigh(cp)[c - 0x80];
     if (unsigned char b = reverse1252().find(u))

@@ -7,7 +7,9 @@
 
 namespace tavir {
 
-enum class OemCodePage { Cp850 = 850, Cp437 = 437 };
+// Ansi: no OEM code page at all, the file holds Windows-1252 itself (delimited
+// text that came as UTF-8 and was converted before it is read).
+enum class OemCodePage { Cp850 = 850, Cp437 = 437, Ansi = 1252 };
 
 // Unicode code point of one Windows-1252 byte. Bytes that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the code point of the same number.

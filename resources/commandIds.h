@@ -86,5 +86,17 @@ inline constexpr unsigned ContextMenu = 135;  // popup 0: the database window's 
 inline constexpr unsigned TitleDialog = 105;
 inline constexpr unsigned StartDialogId = 122;
 inline constexpr unsigned CdPlayerDialog = 132;
+inline constexpr unsigned DialDialog = 133;
+inline constexpr unsigned DialingDialog = 134;
 inline constexpr unsigned FieldsDialog = 606;
+inline constexpr unsigned FindNextBoxDialog = 117;
+inline constexpr unsigned SearchDialog = 607;
+inline constexpr unsigned ReplaceDialog = 608;
+inline constexpr unsigned GotoDialog = 609;
+inline constexpr unsigned SortDialog = 610;
+inline constexpr unsigned ReplaceNextBoxDialog = 611;
+inline constexpr unsigned AboutDialog = 100;
+inline constexpr unsigned SettingsDialog = 120;
+inline constexpr unsigned PageLayoutDialog = 128;
+inline constexpr unsigned PrintFieldsDialog = 605;
 }  // namespace tavir::res

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 
+#include "formats/settings.h"
 #include "tavirVersion.h"
 #include "tool/toolCommon.h"
 
@@ -10,7 +11,7 @@ using namespace tavir::tool;
 
 namespace {
 
-const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem"};
+const std::set<std::string> kCommonOptions = {"--field-delimiter", "--data-delimiter", "--oem", "--encoding"};
 
 void printUsage(std::ostream &os)
 {
@@ -19,7 +20,7 @@ void printUsage(std::ostream &os)
         os << "  tavir-tool " << c.usage << "\n";
     os << "  tavir-tool --help | -h | help\n";
     os << "  tavir-tool --version\n";
-    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850\n";
+    os << "common options: --field-delimiter N  --data-delimiter N  --oem 437|850  --encoding oem|utf-8\n";
 }
 
 // --help, -h, help and --version as the only argument answer on stdout.
@@ -62,11 +63,15 @@ Args parse(const Command &cmd, int argc, char **argv)
     const int given = static_cast<int>(args.positional.size());
     if (cmd.positionals == AtLeastOne ? given == 0 : given != cmd.positionals)
         throw UsageError("wrong number of arguments");
-    args.number("--field-delimiter", 44, 0, 255);
-    args.number("--data-delimiter", 34, 0, 255);
-    long oem = args.number("--oem", 850, 0, 99999);
+    using tavir::setting::SdfDataDelimiter;
+    using tavir::setting::SdfFieldDelimiter;
+    args.number("--field-delimiter", SdfFieldDelimiter.def, SdfFieldDelimiter.min, SdfFieldDelimiter.max);
+    args.number("--data-delimiter", SdfDataDelimiter.def, SdfDataDelimiter.min, SdfDataDelimiter.max);
+    long oem = args.number("--oem", tavir::setting::OemCodePage.def, 0, 99999);
     if (oem != 850 && oem != 437)
         throw UsageError("--oem takes 437 or 850");
+    if (args.has("--encoding") && args.value("--encoding") != "oem" && args.value("--encoding") != "utf-8")
+        throw UsageError("--encoding takes oem or utf-8");
     return args;
 }
 

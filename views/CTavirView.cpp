@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
@@ -28,6 +29,7 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/clipboardText.h"
+#include "framework/ViewEnvironment.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -98,7 +100,7 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
     ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
-    isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
+    isListMode_ = Environment().settings().standardView == 1 && canShowList();
     createPresentation();
     registerCommands();
     registerEnableRules();
@@ -200,8 +202,6 @@ void CTavirView::registerEnableRules()
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
     OnUpdateCommand(cmd::UnmarkAll,
                     [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
-    // Stays disabled until the dial dialog exists.
-    OnUpdateCommand(cmd::Dial, [](CCmdUI &ui) { ui.Enable(false); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -355,11 +355,11 @@ void CTavirView::deleteMarked()
 // file holds, and its records stay in place while the file is read.
 void CTavirView::insertFromFile()
 {
-    int filterIndex = InsertFilterIndex();
+    int filterIndex = Environment().insertFilterIndex();
     const std::optional<QString> path = AskInsertFile(filterIndex);
     if (!path)
         return;
-    SetInsertFilterIndex(filterIndex);
+    Environment().setInsertFilterIndex(filterIndex);
 
     int read = 0;
     int inserted = 0;
@@ -402,11 +402,45 @@ void CTavirView::switchPresentation()
     presentation_->initialise();
 }
 
+void CTavirView::removeCellMarker()
+{
+    if (isListMode_)
+        static_cast<CRecordGrid *>(presentation_.get())->hideCursor();
+}
+
+void CTavirView::moveToRecord(RecordPosition pos, int number, int field, long hint)
+{
+    cursor_ = {number, field, pos};
+    OnUpdate(this, 0, hint);
+}
+
+void CTavirView::setFindNextBox(QWidget *box)
+{
+    CloseFindNextBox();
+    findNextBox_ = box;
+}
+
+void CTavirView::setReplaceNextBox(QWidget *box)
+{
+    CloseReplaceNextBox();
+    replaceNextBox_ = box;
+}
+
+void CTavirView::CloseFindNextBox()
+{
+    delete findNextBox_.data();
+}
+
+void CTavirView::CloseReplaceNextBox()
+{
+    delete replaceNextBox_.data();
+}
+
 // --- updates ----------------------------------------------------------------
 
 void CTavirView::OnInitialUpdate()
 {
-    RegisterViewWindow(this);
+    Environment().registerViewWindow(this);
     PersonList &db = store();
     if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0)
         cursor_ = {1, 1, db.GetHeadPosition()};
@@ -448,8 +482,8 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
 {
     PersonList &db = store();
     if (db.GetRecordCount() < 2) {
-        delete findNextBox_;
-        delete replaceNextBox_;
+        CloseFindNextBox();
+        CloseReplaceNextBox();
     }
     switch (hint) {
     case HINT_FIELDS_CHANGED:
@@ -489,17 +523,23 @@ void CTavirView::setStatusText(const QString &text)
 
 QFont CTavirView::formFont() const
 {
-    return CurrentViewSettings().formFont;
+    return Environment().formFont();
 }
 
 QFont CTavirView::gridFont() const
 {
-    return CurrentViewSettings().gridFont;
+    return Environment().gridFont();
 }
 
 bool CTavirView::threeD() const
 {
-    return CurrentViewSettings().threeD;
+    return Environment().settings().threeD != 0;
+}
+
+void CTavirView::OnSettingsChanged()
+{
+    presentation_->relayout();
+    update();
 }
 
 bool CTavirView::inContextHelpMode() const
@@ -529,8 +569,8 @@ void CTavirView::focusOnActivation(int field)
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
     CView::resizeEvent(event);
-    // The presentation lays itself out on its own resize; the settings dialog's
-    // refresh sends a resize of the same size, after which it measures anew.
+    // The presentation lays itself out on its own resize; one that already has
+    // the view's size measures anew.
     QWidget *w = presentation_->widget();
     if (w->geometry() == rect())
         presentation_->relayout();

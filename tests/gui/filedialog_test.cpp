@@ -58,6 +58,12 @@ void FileDialogTest::extensionOfFilter_data()
     QTest::newRow("save, version 1") << SaveFilter << 2 << "tvx";
     QTest::newRow("save, merge data") << SaveFilter << 5 << "txt";
     QTest::newRow("past the end") << SaveFilter << 7 << "";
+    // UTF-8 text comes after every type of the table, whose indices stay.
+    QTest::newRow("save with UTF-8, all files") << FileFilterWithUtf8Text(309) << 6 << "*";
+    QTest::newRow("save with UTF-8, its own") << FileFilterWithUtf8Text(309) << 7 << "csv";
+    QTest::newRow("open with UTF-8, dBASE") << FileFilterWithUtf8Text(303) << 2 << "dbf";
+    QTest::newRow("open with UTF-8, its own") << FileFilterWithUtf8Text(303) << 5 << "csv";
+    QTest::newRow("past the end with UTF-8") << FileFilterWithUtf8Text(309) << 8 << "";
 }
 
 void FileDialogTest::extensionOfFilter()
