@@ -77,7 +77,9 @@ RecordArena::~RecordArena()
 void RecordArena::addBlock(size_t atLeast)
 {
     const bool huge = atLeast >= kHugePage;
-    const size_t size = roundUp(atLeast, huge ? kHugePage : kSmallBlock);
+    // The whole huge pages inside the block are advised; the rest, less than
+    // one, keeps small pages, so that only what is used becomes resident.
+    const size_t size = roundUp(atLeast, kSmallBlock);
     Block block{nullptr, size, kMapBlocks};
     blocks_.reserve(blocks_.size() + 1);
     if (kMapBlocks) {
@@ -96,7 +98,7 @@ void RecordArena::addBlock(size_t atLeast)
                 ::munmap(tail, static_cast<size_t>(base + mapped - tail));
             base = aligned;
 #ifdef MADV_HUGEPAGE
-            ::madvise(base, size, MADV_HUGEPAGE);  // advice only: ignored where not offered
+            ::madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);  // advice only: ignored where not offered
 #endif
         }
         block.base = base;
