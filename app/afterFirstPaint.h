@@ -10,9 +10,8 @@ class QWidget;
 namespace tavir {
 
 // Runs work once, just after the first paint of window or of a widget inside
-// it (soon, from the event loop, when the window is on the screen already or
-// minimised).
-// Nothing runs when window is destroyed before.
+// it; soon, from the event loop, when the window is on the screen already or
+// minimised. Nothing runs when window is destroyed before.
 void RunAfterFirstPaint(QWidget *window, std::function<void()> work);
 
 }  // namespace tavir
