@@ -85,22 +85,32 @@ void RecordArena::addBlock(size_t atLeast)
     if (kMapBlocks) {
         // Mapped one huge page larger, then trimmed to a 2 MB boundary, so that
         // the kernel can back the block with huge pages from its first byte.
-        const size_t mapped = huge ? size + kHugePage : size;
+        // Where the address space does not allow the larger mapping (a limit
+        // on it), the block is mapped as it is.
+        size_t mapped = huge ? size + kHugePage : size;
         void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED && huge) {
+            mapped = size;
+            p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         char *base = static_cast<char *>(p);
-        if (huge) {
+        if (huge && mapped > size) {
             char *aligned = reinterpret_cast<char *>(roundUp(reinterpret_cast<uintptr_t>(base), kHugePage));
             if (aligned > base)
                 ::munmap(base, static_cast<size_t>(aligned - base));
             if (char *tail = aligned + size; tail < base + mapped)
                 ::munmap(tail, static_cast<size_t>(base + mapped - tail));
             base = aligned;
-#ifdef MADV_HUGEPAGE
-            ::madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);  // advice only: ignored where not offered
-#endif
         }
+#ifdef MADV_HUGEPAGE
+        // Advice only: ignored where not offered. An aligned block advises its
+        // whole huge pages; an unaligned one all of it (the kernel uses what
+        // lies aligned inside).
+        if (huge)
+            ::madvise(base, mapped > size ? size / kHugePage * kHugePage : size, MADV_HUGEPAGE);
+#endif
         block.base = base;
     } else {
         block.base = static_cast<char *>(::operator new(size, std::align_val_t(kHugePage)));
