@@ -216,7 +216,7 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
                                 : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
                                                 : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = readDelimitedText(fd);
+        ok = readDelimitedText(fd, path);
         break;
     }
     case PathType::Native:
@@ -264,8 +264,9 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
 }
 
 // Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
-// converted to Windows-1252 first and then read without an OEM code page.
-bool CTavirDoc::readDelimitedText(int fd)
+// converted to Windows-1252 first and then read without an OEM code page. A
+// ".csv" file keeps the empty values that other programs write unquoted.
+bool CTavirDoc::readDelimitedText(int fd, const std::string &path)
 {
     constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
     std::string bytes;
@@ -282,7 +283,8 @@ bool CTavirDoc::readDelimitedText(int fd)
     if (text.fd < 0)
         return false;
     std::string().swap(bytes);
-    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
+    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage(), nullptr,
+                 IsCsvPath(path) ? SdfDialect::Csv : SdfDialect::Sdf))
         return false;
     textEncoding = enc;
     return true;
