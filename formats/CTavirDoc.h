@@ -199,6 +199,7 @@ private:
 
     void remember(std::unique_ptr<EditStep> step);
     void recordMarksOf(EditKind kind, bool marked);
+    EditResult runGuarded(const std::function<unsigned()> &work, bool announceAlways = false);
     void forgetHistory() { history_.Clear(IsModified()); }
 
     std::unique_ptr<PersonList> database;
