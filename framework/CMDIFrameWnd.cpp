@@ -370,8 +370,10 @@ bool CMDIFrameWnd::CreateToolBar(const QPixmap &strip, QSize buttonSize, std::sp
             toolBar_->addSeparator();
             continue;
         }
-        QPixmap icon = strip.copy(image++ * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
-        QAction *a = toolBar_->addAction(QIcon(icon), LoadQString(id));
+        QPixmap picture = strip.copy(image++ * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
+        QIcon icon(picture);
+        icon.addPixmap(QPixmap::fromImage(DisabledToolImage(picture.toImage())), QIcon::Disabled);
+        QAction *a = toolBar_->addAction(icon, LoadQString(id));
         a->setProperty(IdProperty, id);
         a->setStatusTip(QString());
         connect(a, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
@@ -381,6 +383,27 @@ bool CMDIFrameWnd::CreateToolBar(const QPixmap &strip, QSize buttonSize, std::sp
     toolBar_->installEventFilter(this);
     addToolBar(Qt::TopToolBarArea, toolBar_);
     return true;
+}
+
+QImage CMDIFrameWnd::DisabledToolImage(const QImage &picture)
+{
+    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    constexpr int ButtonFace = 192;
+    auto drawn = [&src](int x, int y) {
+        const QRgb p = src.pixel(x, y);
+        return qAlpha(p) >= 128 && qGray(p) < ButtonFace;
+    };
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (drawn(x, y) && x + 1 < out.width() && y + 1 < out.height())
+                out.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (drawn(x, y))
+                out.setPixel(x, y, qRgb(128, 128, 128));
+    return out;
 }
 
 QAction *CMDIFrameWnd::ToolBarAction(unsigned id) const

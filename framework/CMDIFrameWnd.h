@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -45,6 +46,11 @@ public:
     // A toolbar from an image strip of equally wide buttons; id 0 is a gap. False
     // when the strip holds fewer images than buttons.
     bool CreateToolBar(const QPixmap &strip, QSize buttonSize, std::span<const unsigned> buttons);
+    // A toolbar picture as a disabled button shows it: every drawn (darker than
+    // the button face) pixel in gray, with a white shadow one pixel right and down;
+    // the rest transparent. Grey pictures stay plainly different from their
+    // enabled look.
+    static QImage DisabledToolImage(const QImage &picture);
     // A status bar: pane 0 stretches (at least minWidth pixels); each indicator id
     // is a string number whose text shows while its key lock is on.
     bool CreateStatusBar(int minWidth, std::span<const unsigned> indicators);
