@@ -12,10 +12,9 @@
 namespace tavir {
 
 namespace sdf {
-inline constexpr int MaxValueBytes = 254;       // bytes kept of one value
-inline constexpr int TabSpaces = 8;             // spaces put before a TAB
-inline constexpr int TabRoom = 245;             // the spaces are added only up to this length
-inline constexpr unsigned char EndByte = 0xFF;  // ends the reading like the end of the file
+inline constexpr int MaxValueBytes = 254;  // bytes kept of one value
+inline constexpr int TabSpaces = 8;        // spaces put before a TAB
+inline constexpr int TabRoom = 245;        // the spaces are added only up to this length
 }  // namespace sdf
 
 // How field delimiters outside quotes are read. Sdf: a run of them separates two
@@ -34,7 +33,9 @@ enum class SdfDialect { Sdf, Csv };
 bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError = nullptr, SdfDialect dialect = SdfDialect::Sdf);
 
 // Writes every record as one line of quoted values separated by db's field
-// delimiter, ended by CR LF. False on a file error (out.error()) or memory failure.
+// delimiter, ended by CR LF. A line break inside a value (CR LF, LF or CR) is
+// written as one space, so that reading gives one record per record written.
+// False on a file error (out.error()) or memory failure.
 bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp);
 
 }  // namespace tavir

@@ -28,6 +28,7 @@
 #include "framework/altTyping.h"
 #include "framework/ddx.h"
 #include "framework/translations.h"
+#include "resources/strings/stringTable.h"
 
 using namespace tavir;
 
@@ -54,6 +55,12 @@ public:
     using CCmdTarget::OnCommand;
     using CCmdTarget::OnUpdateCommand;
     int idleSteps = 0;
+    QList<unsigned long> helpContexts;
+    void WinHelp(unsigned command, unsigned long data) override
+    {
+        if (command == HELP_CONTEXT)
+            helpContexts << data;
+    }
     bool OnIdle(long count) override
     {
         ++idleSteps;
@@ -106,6 +113,7 @@ private slots:
     void messageBoxHasCaptionAndGermanButtons_data();
     void messageBoxHasCaptionAndGermanButtons();
     void messageBoxBelongsToMainWindowWhenNoneIsActive();
+    void f1InMessageBoxShowsTheMessagesTopic();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
     void altNeverTypesIntoAnEditBox_data();
@@ -314,6 +322,35 @@ void FrameworkTest::messageBoxBelongsToMainWindowWhenNoneIsActive()
     QCOMPARE(owner, static_cast<QWidget *>(frame_));
     frame_->hide();
     QCOMPARE(MessageBoxOwner(), nullptr);
+}
+
+void FrameworkTest::f1InMessageBoxShowsTheMessagesTopic()
+{
+    // A message from the string table leads to its topic, the box stays open for
+    // the answer; a text of its own has no topic.
+    QList<unsigned long> whileOpen;
+    bool stillOpen = false;
+    auto pressF1ThenCancel = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        whileOpen = app_->helpContexts;
+        stillOpen = QApplication::activeModalWidget() == box;
+        QTest::keyClick(box, Qt::Key_Escape);
+    };
+    app_->helpContexts.clear();
+    QTimer::singleShot(0, pressF1ThenCancel);
+    QCOMPARE(AfxMessageBox(ids::AskDeleteRecord, MB_YESNOCANCEL | MB_ICONQUESTION), int(IDCANCEL));
+    QCOMPARE(whileOpen, QList<unsigned long>({HelpPromptBase + ids::AskDeleteRecord}));
+    QVERIFY(stillOpen);
+
+    app_->helpContexts.clear();
+    QTimer::singleShot(0, pressF1ThenCancel);
+    QCOMPARE(AfxMessageBox(QStringLiteral("Frage?"), MB_YESNOCANCEL), int(IDCANCEL));
+    QVERIFY(whileOpen.isEmpty());
+    QVERIFY(stillOpen);
 }
 
 void FrameworkTest::dataExchangeRefusesBadInput_data()
