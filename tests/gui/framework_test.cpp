@@ -114,6 +114,7 @@ private slots:
     void messageBoxHasCaptionAndGermanButtons();
     void messageBoxBelongsToMainWindowWhenNoneIsActive();
     void f1InMessageBoxShowsTheMessagesTopic();
+    void f1InADataExchangeMessageShowsItsTopic();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
     void altNeverTypesIntoAnEditBox_data();
@@ -351,6 +352,28 @@ void FrameworkTest::f1InMessageBoxShowsTheMessagesTopic()
     QCOMPARE(AfxMessageBox(QStringLiteral("Frage?"), MB_YESNOCANCEL), int(IDCANCEL));
     QVERIFY(whileOpen.isEmpty());
     QVERIFY(stillOpen);
+}
+
+void FrameworkTest::f1InADataExchangeMessageShowsItsTopic()
+{
+    QList<unsigned long> whileOpen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        whileOpen = app_->helpContexts;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    app_->helpContexts.clear();
+    QLineEdit edit(frame_);
+    edit.setText(QStringLiteral("abc"));
+    int v = 7;
+    CDataExchange dx(true);
+    DDX_Text(dx, &edit, v);
+    QVERIFY(dx.Failed());
+    QCOMPARE(whileOpen, QList<unsigned long>({HelpPromptBase + ids::ParseInt}));
 }
 
 void FrameworkTest::dataExchangeRefusesBadInput_data()
