@@ -228,7 +228,7 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
                                 : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
                                                 : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = readDelimitedText(fd);
+        ok = readDelimitedText(fd, path);
         break;
     }
     case PathType::Native:
@@ -280,8 +280,9 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
 }
 
 // Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
-// converted to Windows-1252 first and then read without an OEM code page.
-bool CTavirDoc::readDelimitedText(int fd)
+// converted to Windows-1252 first and then read without an OEM code page. A
+// ".csv" file keeps the empty values that other programs write unquoted.
+bool CTavirDoc::readDelimitedText(int fd, const std::string &path)
 {
     replacedCharacters_ = 0;
     const OemCodePage oem = GetOemCodePage();
@@ -294,8 +295,9 @@ bool CTavirDoc::readDelimitedText(int fd)
     if (!encodingOverride_ && (start < 0 || !IsUtf8File(fd, &utf8, &err) || ::lseek(fd, start, SEEK_SET) != start))
         return false;
     textEncoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Oem;
+    const SdfDialect dialect = IsCsvPath(path) ? SdfDialect::Csv : SdfDialect::Sdf;
     if (!utf8)
-        return ReadSdf(fd, *database, oem);
+        return ReadSdf(fd, *database, oem, nullptr, dialect);
     // UTF-8 is converted to Windows-1252 in memory and read from there.
     constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
     std::string bytes;
@@ -306,7 +308,7 @@ bool CTavirDoc::readDelimitedText(int fd)
     if (text.fd < 0)
         return false;
     std::string().swap(bytes);
-    return ReadSdf(text.fd, *database, OemCodePage::Ansi);
+    return ReadSdf(text.fd, *database, OemCodePage::Ansi, nullptr, dialect);
 }
 
 bool CTavirDoc::writeDelimitedText(ByteWriter &out)
