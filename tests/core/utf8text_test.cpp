@@ -5,7 +5,9 @@
 // --encoding, and a round trip through Python's csv module.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "formats/CTavirDoc.h"
 #include "formats/textEncoding.h"
@@ -16,6 +18,17 @@
 using namespace tavir;
 
 namespace {
+
+// A file opened for reading, closed at the end of the scope.
+struct OpenFile {
+    explicit OpenFile(const std::string &path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
 
 TEST(Utf8Text, TheEncodingIsDecidedByTheBytes)
 {
@@ -37,8 +50,45 @@ TEST(Utf8Text, TheEncodingIsDecidedByTheBytes)
         {"cut in the middle of a sequence", "ok \xC3", false},
         {"one bad byte among good ones", "\xC3\xBC \xFC", false},
     };
-    for (const Case &c : cases)
+    TestDir dir;
+    for (const Case &c : cases) {
         EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.name;
+        // The file reader decides the same, read in pieces.
+        writeAll(dir.file("t"), c.bytes);
+        OpenFile file(dir.file("t"));
+        bool utf8 = !c.utf8;
+        int err = 0;
+        ASSERT_TRUE(IsUtf8File(file.fd, &utf8, &err)) << c.name;
+        EXPECT_EQ(utf8, c.utf8) << c.name << " (file)";
+    }
+}
+
+TEST(Utf8Text, ASequenceAcrossTheReadersPiecesIsJudgedWhole)
+{
+    // The file reader reads 1 MiB at a time: a sequence cut by that boundary is
+    // valid when its bytes follow, invalid when they do not.
+    const std::string lead((size_t(1) << 20) - 1, 'a');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"two bytes across", lead + "\xC3\xBC", true},
+        {"four bytes across", lead + "\xF0\x9F\x98\x80 ok", true},
+        {"a lead byte at the boundary, then ASCII", lead + "\xC3" + "b", false},
+        {"an invalid byte beyond the first piece", lead + "\xC3\xBC" + std::string(1000, 'x') + "\xFC", false},
+        {"cut at the end of the file", lead + "\xE2\x82", false},
+    };
+    TestDir dir;
+    for (const Case &c : cases) {
+        writeAll(dir.file("t"), c.bytes);
+        OpenFile file(dir.file("t"));
+        bool utf8 = !c.utf8;
+        int err = 0;
+        ASSERT_TRUE(IsUtf8File(file.fd, &utf8, &err)) << c.name;
+        EXPECT_EQ(utf8, c.utf8) << c.name;
+        EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.name << " (in memory)";
+    }
 }
 
 TEST(Utf8Text, CharactersWindows1252LacksBecomeQuestionMarksAndAreCounted)
@@ -102,11 +152,11 @@ TEST(Utf8Text, TheSameRecordsFromAnOemAndAUtf8File)
 {
     TestDir dir;
     writeAll(dir.file("oem.sdf"), "\"M\x81ller\",\"K\x94ln\"\r\n\"\x8Erger\",\"Stra\xE1"
-                                   "e\"\r\n");
+                                  "e\"\r\n");
     writeAll(dir.file("utf8.sdf"), "\"M\xC3\xBCller\",\"K\xC3\xB6ln\"\r\n\"\xC3\x84rger\",\"Stra\xC3\x9F"
-                                    "e\"\r\n");
+                                   "e\"\r\n");
     writeAll(dir.file("bom.csv"), "\xEF\xBB\xBFM\xC3\xBCller,K\xC3\xB6ln\n\xC3\x84rger,Stra\xC3\x9F"
-                                   "e\n");
+                                  "e\n");
     for (const char *name : {"oem.sdf", "utf8.sdf", "bom.csv"}) {
         RecordingUi ui;
         auto doc = openFile(dir.file(name), &ui);
@@ -176,15 +226,15 @@ TEST(Utf8Text, ACsvFileOfPythonsCsvModuleComesBackWithTheSameRows)
     TestDir dir;
     const std::string script = dir.file("rows.py");
     writeAll(script, "import csv, sys\n"
-                      "rows = [['Müller', 'Köln, Altstadt'], ['Ärger \"groß\"', '€ 5'], ['Zoë', 'é nbsp\u00a0'],\n"
-                      "        ['', 'leer davor'], ['leer danach', '']]\n"
-                      "if sys.argv[1] == 'write':\n"
-                      "    with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:\n"
-                      "        csv.writer(f).writerows(rows)\n"
-                      "else:\n"
-                      "    with open(sys.argv[2], newline='', encoding='utf-8') as f:\n"
-                      "        got = list(csv.reader(f))\n"
-                      "    sys.exit(0 if got == rows else print(got) or 1)\n");
+                     "rows = [['Müller', 'Köln, Altstadt'], ['Ärger \"groß\"', '€ 5'], ['Zoë', 'é nbsp\u00a0'],\n"
+                     "        ['', 'leer davor'], ['leer danach', '']]\n"
+                     "if sys.argv[1] == 'write':\n"
+                     "    with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:\n"
+                     "        csv.writer(f).writerows(rows)\n"
+                     "else:\n"
+                     "    with open(sys.argv[2], newline='', encoding='utf-8') as f:\n"
+                     "        got = list(csv.reader(f))\n"
+                     "    sys.exit(0 if got == rows else print(got) or 1)\n");
     ASSERT_EQ(runProgram("python3", {script, "write", dir.file("in.csv")}, dir).status, 0);
     ToolRun convert = runTool({"convert", dir.file("in.csv"), dir.file("out.csv")}, dir);
     ASSERT_EQ(convert.status, 0) << convert.err;
