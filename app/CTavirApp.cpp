@@ -16,6 +16,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTitleWindow.h"
+#include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
@@ -26,7 +27,6 @@
 #include "framework/strings.h"
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
-#include "media/CCdPlayerDialog.h"
 #include "media/QtMciOutputs.h"
 #include "platform/mci.h"
 #include "platform/profile.h"
@@ -75,11 +75,6 @@ CTavirApp::CTavirApp(QString commandLine) : commandLine_(std::move(commandLine))
     OnCommand(cmd::FileNew, [this] { onFileNew(); });
     OnCommand(cmd::FileOpen, [this] { onFileOpen(); });
     OnCommand(cmd::FilePrintSetup, [this] { onFilePrintSetup(); });
-    OnCommand(cmd::AppAbout, [this] {
-        if (runAboutBox)
-            runAboutBox();
-    });
-    OnUpdateCommand(cmd::AppAbout, [this](CCmdUI &ui) { ui.Enable(bool(runAboutBox)); });
 }
 
 CTavirApp::~CTavirApp()
@@ -136,14 +131,7 @@ bool CTavirApp::InitInstance()
     SetMainWnd(frame);
     if (!mci_)
         mci_ = CreateProgramMci();
-    frame->createCdPlayer = [this](QWidget *parent) -> QWidget * {
-        auto *panel = new CCdPlayerDialog(*mci_, SteadyMciClock(), parent);
-        if (!panel->Create()) {
-            delete panel;
-            return nullptr;
-        }
-        return panel;
-    };
+    AttachFrameFeatures(*frame, *this);
     frame->ShowAtStart(startupShowCommand);
     frame->update();
 

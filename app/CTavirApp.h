@@ -58,9 +58,6 @@ public:
     void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
     Mci *MultimediaRoutine() const { return mci_.get(); }
 
-    // The About box; the command stays disabled while unset.
-    std::function<void()> runAboutBox;
-
     // Members of the program (in this order).
     unsigned windowsVersion = 0;
     bool ctl3dRegistered = false;

@@ -19,6 +19,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTavirApp.h"
+#include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
 #include "formats/nativeFormat.h"
 #include "framework/CDocHost.h"
@@ -549,7 +550,7 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
     QVERIFY(app_->OnFileNew());
     QCOMPARE(frame()->viewWindowCount, 2);
     bool ok = false;
-    frame()->runSettingsDialog = [&](QWidget *) { return ok; };
+    AttachSettingsCommand(*frame(), [&](QWidget *) { return ok; });
     frame()->OnIdleUpdate();
     QVERIFY(frame()->QueryCommand(cmd::Settings).IsEnabled());
     QVERIFY(frame()->SendCommand(cmd::Settings));
