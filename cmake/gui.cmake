@@ -107,6 +107,11 @@ foreach(_t ${_gui_tests})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
 
+# The help test reads the dialog ids from the sources.
+if(TARGET gui_helpcontent_test)
+  target_compile_definitions(gui_helpcontent_test PRIVATE TAVIR_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()
+
 # The command-line test runs the program itself.
 if(TARGET gui_commandline_test)
   target_compile_definitions(gui_commandline_test PRIVATE TAVIR_PROGRAM="$<TARGET_FILE:Tavir>")
