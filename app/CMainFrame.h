@@ -5,7 +5,6 @@
 // (command 110) and refreshes the registered views after the settings changed.
 // The feature folders' commands (settings, CD panel) are attached to it by
 // AttachFrameFeatures (app/frameFeatures.h).
-#include <functional>
 #include <string>
 #include <vector>
 
