@@ -5,14 +5,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPixmap>
-#include <QResizeEvent>
 #include <QScreen>
 
 #include "app/CStartDialog.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
-#include "platform/profile.h"
+#include "formats/settings.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 #include "resources/menus.h"
@@ -89,15 +88,17 @@ bool CMainFrame::LoadFrame()
         return false;
     LoadMenus(res::Menu2, res::Menu3);
     LoadAccelerators(res::Accelerators2);
-    ParseFileFilters(GetPrivateProfileString("Settings", "FileFilters", "", TavirIniPath()), openFilterIndex,
-                     insertFilterIndex, saveAsFilterIndex);
+    if (CWinApp *app = AfxGetApp())
+        ParseFileFilters(app->SettingsFile().Get(setting::FileFilters), openFilterIndex, insertFilterIndex,
+                         saveAsFilterIndex);
     return true;
 }
 
 void CMainFrame::ShowAtStart(int showCommand)
 {
     WindowPlacement p;
-    if (!ParseWindowPos(GetPrivateProfileString("Settings", "WindowPos", "", TavirIniPath()), p)) {
+    CWinApp *app = AfxGetApp();
+    if (!app || !ParseWindowPos(app->SettingsFile().Get(setting::WindowPos), p)) {
         if (showCommand == 2 || showCommand == 6 || showCommand == 7)
             showMinimized();
         else if (showCommand == 3)
@@ -137,7 +138,7 @@ WindowPlacement CMainFrame::CurrentPlacement() const
     return p;
 }
 
-void CMainFrame::AddView(QWidget *view)
+void CMainFrame::AddView(CView *view)
 {
     if (viewWindowCount <= MaxViewWindows - 1) {
         viewWindows.emplace_back(view);
@@ -147,22 +148,20 @@ void CMainFrame::AddView(QWidget *view)
 
 void CMainFrame::RefreshViews()
 {
-    for (const QPointer<QWidget> &w : viewWindows) {
-        if (!w)
-            continue;
-        QResizeEvent resize(w->size(), QSize(0, 0));
-        QCoreApplication::sendEvent(w, &resize);
-        w->update();
-        w->repaint();
-    }
+    for (const QPointer<CView> &view : viewWindows)
+        if (view)
+            view->OnSettingsChanged();
 }
 
 void CMainFrame::saveChoices()
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%u,%u,%u", openFilterIndex, insertFilterIndex, saveAsFilterIndex);
-    WritePrivateProfileString("Settings", "FileFilters", buf, TavirIniPath());
-    WritePrivateProfileString("Settings", "WindowPos", FormatWindowPos(CurrentPlacement()), TavirIniPath());
+    // Kept in memory; the program's exit writes them with the other settings.
+    if (CWinApp *app = AfxGetApp()) {
+        app->SettingsFile().Set(setting::FileFilters, buf);
+        app->SettingsFile().Set(setting::WindowPos, FormatWindowPos(CurrentPlacement()));
+    }
 }
 
 bool CMainFrame::OnClose()

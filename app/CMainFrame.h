@@ -11,9 +11,11 @@
 #include <QPointer>
 
 #include "framework/CMDIFrameWnd.h"
-#include "views/viewEnvironment.h"
+#include "framework/CView.h"
 
 namespace tavir {
+
+class CView;
 
 // The window placement record as the settings file keeps it.
 struct WindowPlacement {
@@ -30,7 +32,7 @@ bool ParseWindowPos(const std::string &text, WindowPlacement &p);
 // "%u,%u,%u"; missing, short or any index below 1 gives 1,1,1.
 void ParseFileFilters(const std::string &text, unsigned &open, unsigned &insert, unsigned &saveAs);
 
-class CMainFrame : public CMDIFrameWnd, public ViewFrameServices {
+class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:
     static constexpr int MaxViewWindows = 51;
@@ -45,18 +47,15 @@ public:
     WindowPlacement CurrentPlacement() const;
 
     // A view asks to be refreshed after settings changes (at most 51 per run).
-    void AddView(QWidget *view);
-    // Sends every registered view that still exists a resize (old size 0 x 0) and repaints it.
+    void AddView(CView *view);
+    // Tells every registered view that still exists that the settings changed
+    // (CView::OnSettingsChanged).
     void RefreshViews();
-
-    int ViewInsertFilterIndex() const override { return static_cast<int>(insertFilterIndex); }
-    void SetViewInsertFilterIndex(int index) override { insertFilterIndex = static_cast<unsigned>(index); }
-    void RegisterViewWindow(QWidget *view) override { AddView(view); }
 
     unsigned openFilterIndex = 1;
     unsigned saveAsFilterIndex = 1;
     unsigned insertFilterIndex = 1;
-    std::vector<QPointer<QWidget>> viewWindows;
+    std::vector<QPointer<CView>> viewWindows;
     int viewWindowCount = 0;
 
 protected:

@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CMainFrame.h"
-#include "app/CTavirApp.h"
+#include "framework/ViewEnvironment.h"
 #include "formats/CTavirDoc.h"
 #include "framework/strings.h"
 
@@ -21,9 +20,7 @@ CMinimalView::CMinimalView(CDocHost &host, QWidget *parent) : CView(host, parent
 
 void CMinimalView::OnInitialUpdate()
 {
-    if (CTavirApp *app = TavirApp())
-        if (CMainFrame *frame = app->MainFrame())
-            frame->AddView(this);
+    Environment().registerViewWindow(this);
     refresh();
 }
 

@@ -18,11 +18,13 @@
 #include "app/CTitleWindow.h"
 #include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
+#include "dialogs/CSettingsDialog.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/ctl3d.h"
 #include "framework/strings.h"
 #include "framework/tickCount.h"
@@ -30,6 +32,7 @@
 #include "media/QtMciOutputs.h"
 #include "platform/mci.h"
 #include "platform/profile.h"
+#include "platform/systemFacts.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 
@@ -37,7 +40,6 @@ namespace tavir {
 namespace {
 
 constexpr uint32_t TitleMilliseconds = 2500;
-constexpr int MaxTextValue = 259;
 
 std::function<CView *(CDocHost &)> &ViewFactory()
 {
@@ -59,6 +61,41 @@ void SetUpDocument(CDocHost &host)
 }
 
 }  // namespace
+
+// The program's environment for views: its settings and settings file, and the
+// main frame's list of view windows and insert filter index.
+class CTavirApp::AppEnvironment : public ViewEnvironment {
+public:
+    explicit AppEnvironment(CTavirApp &app) : app_(app) {}
+    const Settings &settings() const override { return app_.settings; }
+    tavir::SettingsFile &settingsFile() override { return app_.SettingsFile(); }
+    void registerViewWindow(CView *view) override
+    {
+        if (CMainFrame *frame = app_.MainFrame())
+            frame->AddView(view);
+    }
+    int insertFilterIndex() const override
+    {
+        CMainFrame *frame = app_.MainFrame();
+        return frame ? int(frame->insertFilterIndex) : ViewEnvironment::insertFilterIndex();
+    }
+    void setInsertFilterIndex(int index) override
+    {
+        if (CMainFrame *frame = app_.MainFrame())
+            frame->insertFilterIndex = unsigned(index);
+        ViewEnvironment::setInsertFilterIndex(index);
+    }
+
+private:
+    CTavirApp &app_;
+};
+
+ViewEnvironment &CTavirApp::Environment()
+{
+    if (!environment_)
+        environment_ = std::make_unique<AppEnvironment>(*this);
+    return *environment_;
+}
 
 CTavirApp *TavirApp()
 {
@@ -108,7 +145,8 @@ bool CTavirApp::InitInstance()
     const unsigned v = GetVersion();
     windowsVersion = (v & 0xFF) * 100 + ((v >> 8) & 0xFF);
     readSettings();
-    if (threeD != 0) {
+    WinIni().Load();
+    if (settings.threeD != 0) {
         Ctl3dRegister();
         Ctl3dAutoSubclass();
         ctl3dRegistered = true;
@@ -120,6 +158,7 @@ bool CTavirApp::InitInstance()
 
     auto tmpl = std::make_unique<CDocTemplate>(res::DatabaseMenu, ViewFactory(), SetUpDocument);
     tmpl->SetIcon(QIcon(QStringLiteral(":/images/DOC.png")));
+    tmpl->SetEnvironment(&Environment());
     docTemplate = tmpl.get();
     AddDocTemplate(std::move(tmpl));
 
@@ -129,6 +168,7 @@ bool CTavirApp::InitInstance()
         return false;
     }
     SetMainWnd(frame);
+    AttachSettingsCommand(*frame, [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); });
     if (!mci_)
         mci_ = CreateProgramMci();
     AttachFrameFeatures(*frame, *this);
@@ -137,7 +177,7 @@ bool CTavirApp::InitInstance()
 
     registerFileType();
 
-    if (showTitle != 0 && !frame->isMinimized() && commandLine_.isEmpty()) {
+    if (settings.showTitle != 0 && !frame->isMinimized() && commandLine_.isEmpty()) {
         titleWindow = new CTitleWindow(frame, *mci_);
         if (titleWindow->Create()) {
             titleWindow->show();
@@ -168,7 +208,7 @@ bool CTavirApp::OnIdle(long count)
         delete titleWindow.data();
         if (CMainFrame *frame = MainFrame()) {
             frame->update();
-            if (commandLine_.isEmpty() && startWindow != 0)
+            if (commandLine_.isEmpty() && settings.startWindow != 0)
                 frame->SendCommand(cmd::StartDialog);
         }
     }
@@ -179,7 +219,9 @@ int CTavirApp::ExitInstance()
 {
     if (ctl3dRegistered)
         Ctl3dUnregister();
-    writeSettings();
+    // Written with the frame's placement, the recent files and PreviewPages in
+    // one rewrite of the file by the framework's exit.
+    SettingsFile().Write(settings);
     return CWinApp::ExitInstance();
 }
 
@@ -187,62 +229,39 @@ int CTavirApp::ExitInstance()
 
 void CTavirApp::readSettings()
 {
-    threeD = GetProfileInt("Settings", "ThreeD", 1);
-    showTitle = GetProfileInt("Settings", "ShowTitle", 1);
-    startWindow = GetProfileInt("Settings", "StartWindow", 1);
-    standardView = GetProfileInt("Settings", "StandardView", 0);
-    sdfFieldDelimiter = GetProfileInt("SDF-Options", "Field Delimiter", 44);
-    sdfDataDelimiter = GetProfileInt("SDF-Options", "Data Delimiter", 34);
-    comPort = GetProfileInt("Settings", "ComPort", 1);
-    toneDial = GetProfileInt("Settings", "ToneDial", 0);
-    dialPrefix = GetProfileString("Settings", "DialPrefix", QString()).left(MaxTextValue);
-    readFontSetting("GridFont", gridFont);
-    if (gridFont.lfHeight == 0)
-        gridFont = StockVarFont();
-    readFontSetting("FormFont", formFont);
-    if (formFont.lfHeight == 0)
-        formFont = StockVarFont();
+    SettingsFile().Load();
+    settings = SettingsFile().Read(StockVarFont());
 }
 
 void CTavirApp::writeSettings()
 {
-    WriteProfileInt("Settings", "ThreeD", threeD);
-    WriteProfileInt("Settings", "ShowTitle", showTitle);
-    WriteProfileInt("Settings", "StartWindow", startWindow);
-    WriteProfileInt("Settings", "StandardView", standardView);
-    WriteProfileInt("SDF-Options", "Field Delimiter", sdfFieldDelimiter);
-    WriteProfileInt("SDF-Options", "Data Delimiter", sdfDataDelimiter);
-    WriteProfileInt("Settings", "ComPort", comPort);
-    WriteProfileInt("Settings", "ToneDial", toneDial);
-    WriteProfileString("Settings", "DialPrefix", dialPrefix);
-    writeFontSetting("GridFont", gridFont);
-    writeFontSetting("FormFont", formFont);
+    SettingsFile().Write(settings);
+    SettingsFile().Save();
 }
 
 void CTavirApp::readFontSetting(const char *section, LOGFONT &lf)
 {
-    lf = LOGFONT{};
-    lf.lfHeight = int16_t(GetProfileInt(section, "Height", 0));
-    if (lf.lfHeight == 0)
-        return;
-    lf.lfWeight = int16_t(GetProfileInt(section, "Weight", 0));
-    lf.lfItalic = uint8_t(GetProfileInt(section, "Italic", 0));
-    lf.lfUnderline = uint8_t(GetProfileInt(section, "Underline", 0));
-    lf.lfPitchAndFamily = uint8_t(GetProfileInt(section, "PitchAndFamily", 0));
-    const std::string face = GetPrivateProfileString(section, "FaceName", "System", ProfilePath());
-    SetFaceName(lf, face.substr(0, MaxTextValue).c_str());
+    SettingsFile().Load();
+    lf = SettingsFile().GetFont(FontSetting{section});
 }
 
 void CTavirApp::writeFontSetting(const char *section, const LOGFONT &lf)
 {
-    WriteProfileInt(section, "Height", lf.lfHeight);
-    if (lf.lfHeight == 0)
-        return;
-    WriteProfileInt(section, "Weight", lf.lfWeight);
-    WriteProfileInt(section, "Italic", lf.lfItalic);
-    WriteProfileInt(section, "Underline", lf.lfUnderline);
-    WriteProfileInt(section, "PitchAndFamily", lf.lfPitchAndFamily);
-    WritePrivateProfileString(section, "FaceName", lf.lfFaceName, ProfilePath());
+    SettingsFile().SetFont(FontSetting{section}, lf);
+    SettingsFile().Save();
+}
+
+bool CTavirApp::runSettingsDialog(CMainFrame &frame, QWidget *parent)
+{
+    // The dialog starts from what the file holds now, also when another program changed it.
+    readSettings();
+    CSettingsDialog dlg(
+        settings, windowsVersion, [&frame] { frame.SendCommand(cmd::CdPlayer); }, parent);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    settings = dlg.Result();
+    writeSettings();
+    return true;
 }
 
 // --- file type ------------------------------------------------------------
@@ -250,8 +269,10 @@ void CTavirApp::writeFontSetting(const char *section, const LOGFONT &lf)
 void CTavirApp::registerFileType()
 {
     const QString program = QCoreApplication::applicationFilePath();
-    if (tavir::GetProfileString("Extensions", "tvx", "").empty())
-        tavir::WriteProfileString("Extensions", "tvx", ToPath(program) + " ^.tvx");
+    if (WinIni().GetString("Extensions", "tvx", "").empty()) {
+        WinIni().Set("Extensions", "tvx", ToPath(program) + " ^.tvx");
+        WinIni().Save();
+    }
 
     // The desktop's own association, written only where none exists yet.
     StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
@@ -309,16 +330,6 @@ void CTavirApp::onFilePrintSetup()
 {
     CAppPrintDialog dlg(true, PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE, Printer(), MainFrame());
     dlg.DoModal();
-}
-
-ViewSettings CTavirApp::CurrentViewSettings() const
-{
-    ViewSettings s;
-    s.standardView = standardView;
-    s.threeD = threeD != 0;
-    s.formFont = FontFromLogFont(formFont);
-    s.gridFont = FontFromLogFont(gridFont);
-    return s;
 }
 
 void CTavirApp::WinHelp(unsigned command, unsigned long data)

@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "formats/settings.h"
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
-#include "views/viewEnvironment.h"
 
 class QPrinter;
 
@@ -24,8 +24,9 @@ class CTitleWindow;
 class CView;
 class CHelpWindow;
 class Mci;
+class ViewEnvironment;
 
-class CTavirApp : public CWinApp, public ViewSettingsProvider {
+class CTavirApp : public CWinApp {
     Q_OBJECT
 public:
     // commandLine: the program's arguments joined by blanks (one file name, or empty).
@@ -36,14 +37,16 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
 
+    // Reads TAVIR.INI (again) into settings; a font without a chosen face is the
+    // stock variable-pitch font.
     void readSettings();
+    // Writes settings into TAVIR.INI with one rewrite of the file.
     void writeSettings();
     void readFontSetting(const char *section, LOGFONT &lf);
     void writeFontSetting(const char *section, const LOGFONT &lf);
 
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
-    ViewSettings CurrentViewSettings() const override;
 
     // The program's printer (chosen in printer setup); made when first asked for.
     QPrinter *Printer();
@@ -58,20 +61,13 @@ public:
     void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
     Mci *MultimediaRoutine() const { return mci_.get(); }
 
+    // What views, their documents and the feature folders take from the program.
+    ViewEnvironment &Environment();
+
     // Members of the program (in this order).
     unsigned windowsVersion = 0;
     bool ctl3dRegistered = false;
-    int threeD = 1;
-    int showTitle = 1;
-    int startWindow = 1;
-    int standardView = 0;
-    int sdfFieldDelimiter = 44;
-    int sdfDataDelimiter = 34;
-    int toneDial = 0;
-    int comPort = 1;
-    QString dialPrefix;
-    LOGFONT gridFont;
-    LOGFONT formFont;
+    tavir::Settings settings;
     CDocTemplate *docTemplate = nullptr;
     uint32_t titleShownAt = 0;
     QPointer<CTitleWindow> titleWindow;
@@ -83,8 +79,13 @@ private:
     void onFileNew();
     void onFileOpen();
     void onFilePrintSetup();
+    // The settings dialog on the settings just read from the file; after OK the
+    // settings are stored and written. True when it closed with OK.
+    bool runSettingsDialog(CMainFrame &frame, QWidget *parent);
     void registerFileType();
 
+    class AppEnvironment;
+    std::unique_ptr<AppEnvironment> environment_;
     QString commandLine_;
     std::unique_ptr<Mci> mci_;
     std::unique_ptr<QPrinter> printer_;

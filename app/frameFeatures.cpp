@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTavirApp.h"
+#include "dialogs/aboutCommand.h"
 #include "media/cdPlayerCommands.h"
 #include "platform/mci.h"
 #include "resources/commandIds.h"
@@ -11,6 +12,7 @@ namespace tavir {
 void AttachFrameFeatures(CMainFrame &frame, CTavirApp &app)
 {
     // One line per feature folder: each attaches its own commands.
+    AttachAboutCommand(frame, &frame, app.windowsVersion);
     AttachCdPlayerCommand(frame, &frame, *app.MultimediaRoutine(), SteadyMciClock());
 }
 

@@ -3,6 +3,7 @@
 #include "app/CTavirApp.h"
 #include "dialer/dialerCommands.h"
 #include "framework/CWinApp.h"
+#include "framework/strings.h"
 #include "views/CTavirView.h"
 
 namespace tavir {
@@ -15,7 +16,8 @@ DialSettings appDialSettings()
     const auto *app = qobject_cast<const CTavirApp *>(AfxGetApp());
     if (!app)
         return {};
-    return {app->comPort, app->toneDial, app->dialPrefix, app->windowsVersion};
+    const Settings &s = app->settings;
+    return {s.comPort, s.toneDial, FromAnsi(s.dialPrefix), app->windowsVersion};
 }
 
 }  // namespace

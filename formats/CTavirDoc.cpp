@@ -197,7 +197,9 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
 
 OemCodePage CTavirDoc::GetOemCodePage() const
 {
-    return oemOverride_ ? *oemOverride_ : OemCodePageSetting();
+    if (oemOverride_)
+        return *oemOverride_;
+    return settingsFile_ ? settingsFile_->OemPage() : OemCodePageSetting();
 }
 
 bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
@@ -210,7 +212,9 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
         break;
     }
     case PathType::Sdf: {
-        const SdfDelimiters d = sdfOverride_ ? *sdfOverride_ : SdfDelimiterSettings();
+        const SdfDelimiters d = sdfOverride_    ? *sdfOverride_
+                                : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
+                                                : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
         ok = readDelimitedText(fd);
         break;

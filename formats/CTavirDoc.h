@@ -162,11 +162,15 @@ public:
     // The last failure's message (UTF-8), empty after a success.
     const std::string &LastError() const { return lastError_; }
 
-    // The OEM code page of dBASE and SDF files: the one set here, else the
-    // setting (read at each open and save).
+    // The settings file the document takes its reading settings from (the
+    // program's, held in memory); without one, TAVIR.INI is read at each open and
+    // save. The file must outlive the document.
+    void SetSettingsFile(SettingsFile *file) { settingsFile_ = file; }
+    // The OEM code page of dBASE and SDF files: the one set here, else the setting.
     void SetOemCodePage(OemCodePage cp) { oemOverride_ = cp; }
     OemCodePage GetOemCodePage() const;
-    // The delimiters for reading SDF files: the ones set here, else the settings.
+    // The delimiters for reading SDF files: the ones set here, else the settings
+    // (a missing key is written with its default).
     void SetSdfDelimiters(SdfDelimiters d) { sdfOverride_ = d; }
     // Reading and writing delimited text in this encoding whatever the file's
     // content or name (without it: read as IsUtf8Text says, write ".csv" as UTF-8
@@ -209,6 +213,7 @@ private:
     MessageIcon pendingIcon_ = MessageIcon::Exclamation;
     std::optional<OemCodePage> oemOverride_;
     std::optional<SdfDelimiters> sdfOverride_;
+    SettingsFile *settingsFile_ = nullptr;
     std::optional<TextEncoding> encodingOverride_;
     size_t replacedCharacters_ = 0;
     std::string savePath_;  // the path being saved, for the encoding of delimited text

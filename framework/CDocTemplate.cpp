@@ -12,6 +12,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CView.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/strings/stringTable.h"
@@ -48,6 +49,11 @@ CDocTemplate::~CDocTemplate()
         h->disconnect(this);
 }
 
+ViewEnvironment &CDocTemplate::Environment() const
+{
+    return environment_ ? *environment_ : DefaultViewEnvironment();
+}
+
 CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
 {
     if (path) {
@@ -62,6 +68,8 @@ CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
         }
     }
     auto *host = new CDocHost(*this, std::make_unique<CTavirDoc>());
+    if (environment_)
+        host->Document().SetSettingsFile(&environment_->settingsFile());
     if (setup_)
         setup_(*host);
     bool ok;

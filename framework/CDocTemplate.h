@@ -18,6 +18,7 @@ class CDocHost;
 class CView;
 class CMDIChildWnd;
 class CMDIFrameWnd;
+class ViewEnvironment;
 
 class CDocTemplate : public QObject {
     Q_OBJECT
@@ -30,6 +31,11 @@ public:
 
     unsigned ResourceId() const { return resourceId_; }
     void SetViewFactory(ViewFactory makeView) { makeView_ = std::move(makeView); }
+    // The environment handed to every view and document this template creates
+    // (not owned; it must outlive them). Null: DefaultViewEnvironment(), and the
+    // documents read their settings from TAVIR.INI themselves.
+    void SetEnvironment(ViewEnvironment *environment) { environment_ = environment; }
+    ViewEnvironment &Environment() const;
     // The icon of the document windows (shown in their title bar and when minimised).
     void SetIcon(const QIcon &icon) { icon_ = icon; }
 
@@ -57,6 +63,7 @@ private:
     ViewFactory makeView_;
     DocumentSetup setup_;
     QIcon icon_;
+    ViewEnvironment *environment_ = nullptr;
     std::vector<CDocHost *> docs_;
 };
 

@@ -3,13 +3,10 @@
 #include <QFileInfo>
 
 #include "framework/strings.h"
-#include "platform/profile.h"
 
 namespace tavir {
 
-CRecentFileList::CRecentFileList(QString section, QString entryFormat, int size)
-    : section_(std::move(section)), entryFormat_(std::move(entryFormat)), size_(size)
-{}
+CRecentFileList::CRecentFileList(int size) : size_(size) {}
 
 void CRecentFileList::Add(const QString &path)
 {
@@ -26,23 +23,21 @@ void CRecentFileList::Remove(int index)
         entries_.removeAt(index);
 }
 
-void CRecentFileList::ReadList(const std::string &iniPath)
+void CRecentFileList::ReadList(const SettingsFile &file)
 {
     entries_.clear();
-    for (int i = 1; i <= size_; ++i) {
-        const std::string v =
-            GetPrivateProfileString(section_.toStdString(), entryFormat_.arg(i).toStdString(), "", iniPath);
-        if (!v.empty())
-            entries_.append(FromPath(v));  // path bytes as the system has them
-    }
+    const std::vector<std::string> stored = file.GetList(setting::RecentFiles);
+    for (int i = 0; i < size_ && i < int(stored.size()); ++i)
+        if (!stored[size_t(i)].empty())
+            entries_.append(FromPath(stored[size_t(i)]));  // path bytes as the system has them
 }
 
-void CRecentFileList::WriteList(const std::string &iniPath) const
+void CRecentFileList::WriteList(SettingsFile &file) const
 {
-    DeletePrivateProfileKey(section_.toStdString(), "", iniPath);
-    for (int i = 0; i < entries_.size(); ++i)
-        WritePrivateProfileString(section_.toStdString(), entryFormat_.arg(i + 1).toStdString(), ToPath(entries_[i]),
-                                  iniPath);
+    std::vector<std::string> paths;
+    for (const QString &e : entries_)
+        paths.push_back(ToPath(e));
+    file.ReplaceListSection(setting::RecentFiles, paths);
 }
 
 }  // namespace tavir

@@ -1,14 +1,16 @@
 #pragma once
 // The list of the most recently used files: newest first, no path twice, at most
-// Size entries, kept in a profile section as "File1" to "FileN".
+// Size entries, kept in the settings file's recent-file section.
 #include <QString>
 #include <QStringList>
+
+#include "formats/settings.h"
 
 namespace tavir {
 
 class CRecentFileList {
 public:
-    CRecentFileList(QString section, QString entryFormat, int size);
+    explicit CRecentFileList(int size);
 
     // Puts path (made absolute) at the front; an older entry of it goes.
     void Add(const QString &path);
@@ -16,14 +18,12 @@ public:
     const QStringList &Entries() const { return entries_; }
     int Size() const { return size_; }
 
-    // Reads and writes the section of profile file iniPath. Writing replaces the
+    // Reads and writes the section in file (in memory). Writing replaces the
     // whole section with the entries there are.
-    void ReadList(const std::string &iniPath);
-    void WriteList(const std::string &iniPath) const;
+    void ReadList(const SettingsFile &file);
+    void WriteList(SettingsFile &file) const;
 
 private:
-    QString section_;
-    QString entryFormat_;  // "File%1"
     int size_;
     QStringList entries_;
 };

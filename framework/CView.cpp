@@ -5,9 +5,11 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "framework/CDocHost.h"
+#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/ViewEnvironment.h"
 
 namespace tavir {
 
@@ -25,6 +27,16 @@ CView::~CView()
 CTavirDoc *CView::GetDocument() const
 {
     return &host_->Document();
+}
+
+ViewEnvironment &CView::Environment() const
+{
+    return host_->Template().Environment();
+}
+
+void CView::OnSettingsChanged()
+{
+    update();
 }
 
 CMDIChildWnd *CView::GetParentFrame() const

@@ -13,6 +13,7 @@ class CTavirDoc;
 class CDocHost;
 class CMDIChildWnd;
 class CMDIFrameWnd;
+class ViewEnvironment;
 
 class CView : public QWidget, public DocumentObserver, public CCmdTarget {
     Q_OBJECT
@@ -36,6 +37,13 @@ public:
     virtual void OnActivateView(bool activate, CView *activateView, CView *deactiveView);
     // The view's frame becomes active or inactive.
     virtual void OnActivateFrame(bool active);
+    // The program's settings have changed (the settings dialog closed with OK):
+    // the view takes its fonts and layout from Environment() anew. The default
+    // repaints the view.
+    virtual void OnSettingsChanged();
+
+    // What the view takes from the program, handed over by the document template.
+    ViewEnvironment &Environment() const;
 
     // Writes pane 0 of the main frame's status bar.
     static void SetStatusText(const QString &text);

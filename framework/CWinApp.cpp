@@ -36,7 +36,7 @@ CMDIFrameWnd *AfxGetMainWnd()
     return theApp ? theApp->MainWnd() : nullptr;
 }
 
-CWinApp::CWinApp()
+CWinApp::CWinApp() : winIni_(WinIniPath())
 {
     theApp = this;
     moreIdle_.setSingleShot(true);
@@ -86,6 +86,7 @@ bool CWinApp::OnIdle(long)
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
+    SaveProfiles();
     return 0;
 }
 
@@ -166,57 +167,25 @@ void CWinApp::onAboutToBlock()
         moreIdle_.start();
 }
 
-std::string CWinApp::ProfilePath() const
+bool CWinApp::SaveProfiles()
 {
-    return TavirIniPath();
-}
-
-int CWinApp::GetProfileInt(const char *section, const char *key, int def) const
-{
-    // Read as text so that a sign counts: font heights are written negative.
-    const std::string missing = "\x01";
-    const std::string v = GetPrivateProfileString(section, key, missing, ProfilePath());
-    if (v == missing)
-        return def;
-    size_t i = 0;
-    const bool negative = i < v.size() && v[i] == '-';
-    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
-        ++i;
-    long long n = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n <= 0x7FFFFFFF; ++i)
-        n = n * 10 + (v[i] - '0');
-    n = std::min<long long>(n, 0x7FFFFFFF);
-    return int(negative ? -n : n);
-}
-
-QString CWinApp::GetProfileString(const char *section, const char *key, const QString &def) const
-{
-    return FromAnsi(GetPrivateProfileString(section, key, ToAnsi(def), ProfilePath()));
-}
-
-bool CWinApp::WriteProfileInt(const char *section, const char *key, int value) const
-{
-    return WritePrivateProfileString(section, key, std::to_string(value), ProfilePath());
-}
-
-bool CWinApp::WriteProfileString(const char *section, const char *key, const QString &value) const
-{
-    return WritePrivateProfileString(section, key, ToAnsi(value), ProfilePath());
+    const bool settings = settingsFile_.Save();
+    return winIni_.Save() && settings;
 }
 
 void CWinApp::LoadStdProfileSettings(int maxFiles)
 {
-    recent_ = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"), QStringLiteral("File%1"), maxFiles);
-    recent_->ReadList(ProfilePath());
-    previewPages_ = GetProfileInt("Settings", "PreviewPages", 0);
+    recent_ = std::make_unique<CRecentFileList>(maxFiles);
+    recent_->ReadList(settingsFile_);
+    previewPages_ = settingsFile_.Get(setting::PreviewPages);
 }
 
 void CWinApp::SaveStdProfileSettings()
 {
     if (recent_)
-        recent_->WriteList(ProfilePath());
-    if (previewPages_ != 0 || !GetProfileString("Settings", "PreviewPages", QString()).isEmpty())
-        WriteProfileInt("Settings", "PreviewPages", previewPages_);
+        recent_->WriteList(settingsFile_);
+    if (previewPages_ != 0 || settingsFile_.Has(setting::PreviewPages))
+        settingsFile_.Set(setting::PreviewPages, previewPages_);
 }
 
 void CWinApp::AddToRecentFileList(const QString &path)

@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include "framework/CCmdTarget.h"
+#include "formats/settings.h"
 #include "framework/CRecentFileList.h"
+#include "platform/profile.h"
 
 namespace tavir {
 
@@ -45,8 +47,8 @@ public:
     // One idle step (count: idle calls since the last burst of events). Returns
     // whether more idle time is wanted; the default updates the main frame.
     virtual bool OnIdle(long count);
-    // End: returns the exit code. The default writes the recent-file list and
-    // PreviewPages.
+    // End: returns the exit code. The default puts the recent-file list and
+    // PreviewPages into the settings file and saves the profiles.
     virtual int ExitInstance();
     // InitInstance, the event loop, ExitInstance.
     int Run();
@@ -54,15 +56,17 @@ public:
     CMDIFrameWnd *MainWnd() const { return mainWnd_; }
     void SetMainWnd(CMDIFrameWnd *frame) { mainWnd_ = frame; }
 
-    // The settings file TAVIR.INI and its integers and strings. An integer is its
-    // leading digits with an optional sign ("-13" is -13, "12ab" 12, "ab" 0).
-    std::string ProfilePath() const;
-    int GetProfileInt(const char *section, const char *key, int def) const;
-    QString GetProfileString(const char *section, const char *key, const QString &def) const;
-    bool WriteProfileInt(const char *section, const char *key, int value) const;
-    bool WriteProfileString(const char *section, const char *key, const QString &value) const;
+    // The program's settings file TAVIR.INI and the Windows-profile stand-in
+    // WIN.INI, each held in memory: the program reads each once at start
+    // (SettingsFile().Load(), WinIni().Load()); changes collect in memory until a
+    // batch is saved, and ExitInstance saves what is left.
+    // Rewrites each file that has changes, once. False when one cannot be written.
+    bool SaveProfiles();
+    tavir::SettingsFile &SettingsFile() { return settingsFile_; }
+    ProfileFile &WinIni() { return winIni_; }
 
-    // The recent-file list (maxFiles entries) and PreviewPages from the settings file.
+    // The recent-file list (maxFiles entries) and PreviewPages from the settings
+    // file in memory, and back into it.
     void LoadStdProfileSettings(int maxFiles = 4);
     void SaveStdProfileSettings();
     void AddToRecentFileList(const QString &path);
@@ -95,6 +99,8 @@ private:
 
     CMDIFrameWnd *mainWnd_ = nullptr;
     std::unique_ptr<CDocTemplate> template_;
+    tavir::SettingsFile settingsFile_;
+    ProfileFile winIni_;
     std::unique_ptr<CRecentFileList> recent_;
     int previewPages_ = 0;
     long idleCount_ = 0;

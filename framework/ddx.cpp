@@ -1,5 +1,6 @@
 #include "framework/ddx.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "framework/AfxMessageBox.h"
@@ -43,6 +44,37 @@ void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value)
         value = edit->text();
     else
         edit->setText(value);
+}
+
+void DDX_Check(CDataExchange &dx, QAbstractButton *box, int &value)
+{
+    if (dx.Failed() || !box)
+        return;
+    if (dx.SaveAndValidate())
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value != 0);
+}
+
+void DDX_Radio(CDataExchange &dx, std::initializer_list<QAbstractButton *> group, int &value)
+{
+    if (dx.Failed())
+        return;
+    int index = 0;
+    if (dx.SaveAndValidate()) {
+        value = -1;
+        for (QAbstractButton *b : group) {
+            if (b && b->isChecked())
+                value = index;
+            ++index;
+        }
+        return;
+    }
+    for (QAbstractButton *b : group) {
+        if (b)
+            b->setChecked(index == value);
+        ++index;
+    }
 }
 
 void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max)

@@ -5,6 +5,9 @@
 // the text selected, and marks the exchange failed; later steps then do nothing.
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
 class QLineEdit;
 
 namespace tavir {
@@ -24,6 +27,10 @@ private:
 
 void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value);
 void DDX_Text(CDataExchange &dx, QLineEdit *edit, QString &value);
+// A check box and its 0 or 1.
+void DDX_Check(CDataExchange &dx, QAbstractButton *box, int &value);
+// A group of radio buttons and the index of the checked one (-1: none).
+void DDX_Radio(CDataExchange &dx, std::initializer_list<QAbstractButton *> group, int &value);
 void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int max);
 // When filling, also limits typing to maxChars.
 void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars);

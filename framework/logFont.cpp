@@ -1,19 +1,11 @@
 #include "framework/logFont.h"
 
-#include <cstring>
-
 #include <QApplication>
 #include <QFontInfo>
 
 #include "framework/strings.h"
 
 namespace tavir {
-
-void SetFaceName(LOGFONT &lf, const char *name)
-{
-    std::strncpy(lf.lfFaceName, name, sizeof lf.lfFaceName - 1);
-    lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
-}
 
 LOGFONT StockVarFont()
 {

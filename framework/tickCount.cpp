@@ -5,27 +5,28 @@
 namespace tavir {
 namespace {
 
-std::function<uint32_t()> &Source()
-{
-    static std::function<uint32_t()> source;
-    return source;
-}
-
+TickSource *installed = nullptr;
 const auto start = std::chrono::steady_clock::now();
 
 }  // namespace
 
-uint32_t GetCurrentTime()
+uint32_t SteadyTickSource::Ticks() const
 {
-    if (Source())
-        return Source()();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     return static_cast<uint32_t>(ms.count());
 }
 
-void SetTickSourceForTesting(std::function<uint32_t()> source)
+uint32_t GetCurrentTime()
 {
-    Source() = std::move(source);
+    static const SteadyTickSource steady;
+    return installed ? installed->Ticks() : steady.Ticks();
+}
+
+TickSource *InstallService(TickSource *source)
+{
+    TickSource *previous = installed;
+    installed = source;
+    return previous;
 }
 
 }  // namespace tavir

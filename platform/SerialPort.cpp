@@ -65,7 +65,7 @@ std::string SerialDevicePath(std::string_view portName)
     const int n = SerialPortNumber(portName);
     if (n == 0)
         return {};
-    const std::string mapped = GetProfileString("Ports", "COM" + std::to_string(n), "");
+    const std::string mapped = GetWinIniString("Ports", "COM" + std::to_string(n), "");
     if (!mapped.empty() && mapped.front() == '/')
         return mapped;
     return "/dev/ttyS" + std::to_string(n - 1);

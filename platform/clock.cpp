@@ -4,23 +4,27 @@
 
 namespace tavir {
 namespace {
-std::function<int32_t()> &timeSource()
-{
-    static std::function<int32_t()> source;
-    return source;
-}
+
+Clock *installed = nullptr;
+
 }  // namespace
 
-int32_t CurrentTime()
+int32_t SystemClock::Now() const
 {
-    if (auto &s = timeSource())
-        return s();
     return static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
 }
 
-void SetTimeSourceForTesting(std::function<int32_t()> source)
+int32_t CurrentTime()
 {
-    timeSource() = std::move(source);
+    static const SystemClock system;
+    return installed ? installed->Now() : system.Now();
+}
+
+Clock *InstallService(Clock *clock)
+{
+    Clock *previous = installed;
+    installed = clock;
+    return previous;
 }
 
 }  // namespace tavir

@@ -246,7 +246,7 @@ private:
             return MciNoError;
         std::string setting = env_.cdaudio;
         if (setting.empty())
-            setting = GetProfileString("MCI", "cdaudio", "/dev/cdrom");
+            setting = GetWinIniString("MCI", "cdaudio", "/dev/cdrom");
         if (lower(setting) == "simulated")
             drive_ = std::make_unique<SimulatedCdDrive>(clock_);
         else

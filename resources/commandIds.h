@@ -89,4 +89,6 @@ inline constexpr unsigned CdPlayerDialog = 132;
 inline constexpr unsigned DialDialog = 133;
 inline constexpr unsigned DialingDialog = 134;
 inline constexpr unsigned FieldsDialog = 606;
+inline constexpr unsigned AboutDialog = 100;
+inline constexpr unsigned SettingsDialog = 120;
 }  // namespace tavir::res

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 
+#include "formats/settings.h"
 #include "tavirVersion.h"
 #include "tool/toolCommon.h"
 
@@ -62,9 +63,11 @@ Args parse(const Command &cmd, int argc, char **argv)
     const int given = static_cast<int>(args.positional.size());
     if (cmd.positionals == AtLeastOne ? given == 0 : given != cmd.positionals)
         throw UsageError("wrong number of arguments");
-    args.number("--field-delimiter", 44, 0, 255);
-    args.number("--data-delimiter", 34, 0, 255);
-    long oem = args.number("--oem", 850, 0, 99999);
+    using tavir::setting::SdfDataDelimiter;
+    using tavir::setting::SdfFieldDelimiter;
+    args.number("--field-delimiter", SdfFieldDelimiter.def, SdfFieldDelimiter.min, SdfFieldDelimiter.max);
+    args.number("--data-delimiter", SdfDataDelimiter.def, SdfDataDelimiter.min, SdfDataDelimiter.max);
+    long oem = args.number("--oem", tavir::setting::OemCodePage.def, 0, 99999);
     if (oem != 850 && oem != 437)
         throw UsageError("--oem takes 437 or 850");
     if (args.has("--encoding") && args.value("--encoding") != "oem" && args.value("--encoding") != "utf-8")

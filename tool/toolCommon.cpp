@@ -1,5 +1,7 @@
 #include "tool/toolCommon.h"
 
+#include "formats/settings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -106,12 +108,16 @@ void WriteStdout(const std::string &text)
 std::unique_ptr<CTavirDoc> OpenDocument(const std::string &path, const Args &args)
 {
     auto doc = std::make_unique<CTavirDoc>();
-    // The tool does not depend on the user's settings: its options and their
-    // defaults decide the code page and the delimiters.
-    doc->SetOemCodePage(args.number("--oem", 850, 437, 850) == 437 ? OemCodePage::Cp437 : OemCodePage::Cp850);
+    // The tool does not depend on the user's settings: its options decide the code
+    // page and the delimiters, with the settings' defaults and ranges.
+    const IntSetting &oem = setting::OemCodePage;
+    doc->SetOemCodePage(args.number("--oem", oem.def, oem.min, oem.max) == 437 ? OemCodePage::Cp437
+                                                                               : OemCodePage::Cp850);
+    const IntSetting &field = setting::SdfFieldDelimiter;
+    const IntSetting &data = setting::SdfDataDelimiter;
     SdfDelimiters d;
-    d.field = static_cast<char>(args.number("--field-delimiter", 44, 0, 255));
-    d.data = static_cast<char>(args.number("--data-delimiter", 34, 0, 255));
+    d.field = static_cast<char>(args.number("--field-delimiter", field.def, field.min, field.max));
+    d.data = static_cast<char>(args.number("--data-delimiter", data.def, data.min, data.max));
     doc->SetSdfDelimiters(d);
     if (args.has("--encoding"))
         doc->SetTextEncoding(args.value("--encoding") == "utf-8" ? TextEncoding::Utf8 : TextEncoding::Oem);

@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
@@ -28,6 +29,7 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/clipboardText.h"
+#include "framework/ViewEnvironment.h"
 #include "views/viewEnvironment.h"
 
 namespace tavir {
@@ -98,7 +100,7 @@ CTavirView::CTavirView(CDocHost &host, QWidget *parent) : CView(host, parent)
     ++openViews;
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
-    isListMode_ = CurrentViewSettings().standardView == 1 && canShowList();
+    isListMode_ = Environment().settings().standardView == 1 && canShowList();
     createPresentation();
     registerCommands();
     registerEnableRules();
@@ -353,11 +355,11 @@ void CTavirView::deleteMarked()
 // file holds, and its records stay in place while the file is read.
 void CTavirView::insertFromFile()
 {
-    int filterIndex = InsertFilterIndex();
+    int filterIndex = Environment().insertFilterIndex();
     const std::optional<QString> path = AskInsertFile(filterIndex);
     if (!path)
         return;
-    SetInsertFilterIndex(filterIndex);
+    Environment().setInsertFilterIndex(filterIndex);
 
     int read = 0;
     int inserted = 0;
@@ -404,7 +406,7 @@ void CTavirView::switchPresentation()
 
 void CTavirView::OnInitialUpdate()
 {
-    RegisterViewWindow(this);
+    Environment().registerViewWindow(this);
     PersonList &db = store();
     if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0)
         cursor_ = {1, 1, db.GetHeadPosition()};
@@ -487,17 +489,23 @@ void CTavirView::setStatusText(const QString &text)
 
 QFont CTavirView::formFont() const
 {
-    return CurrentViewSettings().formFont;
+    return Environment().formFont();
 }
 
 QFont CTavirView::gridFont() const
 {
-    return CurrentViewSettings().gridFont;
+    return Environment().gridFont();
 }
 
 bool CTavirView::threeD() const
 {
-    return CurrentViewSettings().threeD;
+    return Environment().settings().threeD != 0;
+}
+
+void CTavirView::OnSettingsChanged()
+{
+    presentation_->relayout();
+    update();
 }
 
 bool CTavirView::inContextHelpMode() const
@@ -527,8 +535,8 @@ void CTavirView::focusOnActivation(int field)
 void CTavirView::resizeEvent(QResizeEvent *event)
 {
     CView::resizeEvent(event);
-    // The presentation lays itself out on its own resize; the settings dialog's
-    // refresh sends a resize of the same size, after which it measures anew.
+    // The presentation lays itself out on its own resize; one that already has
+    // the view's size measures anew.
     QWidget *w = presentation_->widget();
     if (w->geometry() == rect())
         presentation_->relayout();

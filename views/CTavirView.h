@@ -27,6 +27,7 @@ public:
     void OnUpdate(DocumentObserver *sender, long lHint, long hint) override;
     void OnActivateView(bool activate, CView *activateView, CView *deactiveView) override;
     void OnActivateFrame(bool active) override;
+    void OnSettingsChanged() override;
 
     // PresentationHost
     CTavirDoc &document() override { return *GetDocument(); }

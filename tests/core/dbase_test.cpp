@@ -13,6 +13,7 @@
 
 #include "formats/dbase.h"
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
@@ -122,7 +123,8 @@ TEST(DbaseRead, ConvertsEachValueByItsType)
 
 TEST(DbaseRead, NamesWidthsTotalsAndTimes)
 {
-    SetTimeSourceForTesting([] { return 1234567; });
+    FixedClock clock(1234567);
+    std::optional<test::ScopedOverride<Clock>> fixed(std::in_place, clock);
     Dbase3 f;
     f.fields = {{"NAME", 'C', 30},
                 {"STRA\xE1"
@@ -134,7 +136,7 @@ TEST(DbaseRead, NamesWidthsTotalsAndTimes)
     f.flags = {' ', '*'};  // a record marked as deleted is read like the others
     PersonList db;
     ASSERT_TRUE(read(f.bytes(), db));
-    SetTimeSourceForTesting({});
+    fixed.reset();
     EXPECT_EQ(namesOf(db), (std::vector<std::string>{"NAME",
                                                      "STRA\xDF"
                                                      "ENR",
@@ -410,7 +412,8 @@ TEST(DbaseWrite, ExactBytesOfThePublishedLayout)
 {
     ScopedEnv tz("TZ", "UTC");
     ::tzset();
-    SetTimeSourceForTesting([] { return 1786017600; });  // 2026-08-06 12:00 UTC
+    FixedClock clock(1786017600);  // 2026-08-06 12:00 UTC
+    std::optional<test::ScopedOverride<Clock>> fixed(std::in_place, clock);
     PersonList db;
     db.SetFieldName(0, "&Name");
     db.SetFieldName(1, "Ort");
@@ -424,7 +427,7 @@ TEST(DbaseWrite, ExactBytesOfThePublishedLayout)
     MemFile f;
     ByteWriter out(f.fd);
     ASSERT_TRUE(WriteDbase(out, db, OemCodePage::Cp850));
-    SetTimeSourceForTesting({});
+    fixed.reset();
 
     std::string expected;
     expected += std::string("\x03\x7E\x08\x06", 4);             // version, 2026-08-06

@@ -17,6 +17,7 @@
 #include "formats/fileErrors.h"
 #include "formats/updateHints.h"
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 #include "store/recordOps.h"
 #include "platform/profile.h"
 #include "resources/strings/stringTable.h"
@@ -571,9 +572,11 @@ TEST_F(Document, InsertFromFileReadsIntoAFreshDatabase)
     auto own = doc.ReplaceDatabase(std::make_unique<PersonList>());
     ASSERT_TRUE(doc.OnOpenDocument(dir.file("src.dbf")));
     auto read = doc.ReplaceDatabase(std::move(own));
-    SetTimeSourceForTesting([] { return 4242; });
-    EXPECT_EQ(MergeFrom(doc.Database(), *read, RecordPosition()), 3);
-    SetTimeSourceForTesting({});
+    {
+        FixedClock clock(4242);
+        test::ScopedOverride<Clock> fixed(clock);
+        EXPECT_EQ(MergeFrom(doc.Database(), *read, RecordPosition()), 3);
+    }
     const Person &first = doc.Database().GetAt(doc.Database().GetHeadPosition());
     EXPECT_EQ(first.GetValue(0), "M\xFCller 0");
     EXPECT_EQ(first.GetValue(1), "");

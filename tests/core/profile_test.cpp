@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/profile.h"
 #include "tests/core/testDir.h"
@@ -65,6 +66,72 @@ TEST(Profile, FolderFollowsXdgConfigHome)
     ScopedEnv env("XDG_CONFIG_HOME", dir.path());
     EXPECT_EQ(TavirIniPath(), dir.path() + "/tavir/TAVIR.INI");
     EXPECT_EQ(WinIniPath(), dir.path() + "/tavir/WIN.INI");
-    ASSERT_TRUE(WriteProfileString("Extensions", "tvx", "Tavir ^.tvx"));
-    EXPECT_EQ(GetProfileString("extensions", "TVX", ""), "Tavir ^.tvx");
+    ASSERT_TRUE(WriteWinIniString("Extensions", "tvx", "Tavir ^.tvx"));
+    EXPECT_EQ(GetWinIniString("extensions", "TVX", ""), "Tavir ^.tvx");
+}
+
+// A profile held in memory: lookups answer from memory, a batch of writes is one
+// rewrite, and lines another program wrote meanwhile survive the batch.
+TEST(ProfileFile, BatchIsAppliedToTheFileAsItIsWhenSaved)
+{
+    TestDir dir;
+    const std::string ini = dir.path() + "/T.INI";
+    writeAll(ini, "[Settings]\nA=1\n; note\n[Other]\nB=2\n");
+    ProfileFile file(ini);
+    ASSERT_TRUE(file.Load());
+    file.Set("settings", "C", "3");
+    file.Set("New", "D", "4");
+    file.Remove("Other", "B");
+    EXPECT_EQ(file.GetString("Settings", "c", ""), "3");                 // seen before the save
+    EXPECT_EQ(readAll(ini), "[Settings]\nA=1\n; note\n[Other]\nB=2\n");  // not yet written
+    writeAll(ini, "[Settings]\nA=9\n; note\n[Other]\nB=2\nE=5\n");       // another program
+    ASSERT_TRUE(file.Save());
+    EXPECT_EQ(readAll(ini), "[Settings]\nA=9\nC=3\n; note\n[Other]\nE=5\n\n[New]\nD=4\n");
+    EXPECT_FALSE(file.HasChanges());
+    EXPECT_EQ(file.GetString("Settings", "A", ""), "9");
+}
+
+TEST(ProfileFile, ReloadKeepsChangesNotYetSaved)
+{
+    TestDir dir;
+    const std::string ini = dir.path() + "/T.INI";
+    writeAll(ini, "[S]\nA=1\n");
+    ProfileFile file(ini);
+    file.Load();
+    file.Set("S", "B", "2");
+    writeAll(ini, "[S]\nA=7\n");
+    file.Load();
+    EXPECT_EQ(file.GetInt("S", "A", 0), 7);
+    EXPECT_EQ(file.GetInt("S", "B", 0), 2);
+}
+
+TEST(ProfileFile, UnchangedContentIsNotRewrittenAndFailureKeepsTheBatch)
+{
+    TestDir dir;
+    const std::string ini = dir.path() + "/T.INI";
+    writeAll(ini, "[S]\nA=1\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    ProfileFile same(ini);
+    same.Load();
+    same.Set("S", "A", "1");
+    ASSERT_TRUE(same.Save());
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // a rewrite renames a new file over it
+
+    ProfileFile blocked(dir.path() + "/T.INI/sub.ini");  // a folder that is a file
+    blocked.Set("S", "A", "2");
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_TRUE(blocked.HasChanges());
+}
+
+TEST(ProfileFile, IntegersKeepTheirSign)
+{
+    const struct {
+        const char *text;
+        int want;
+    } cases[] = {{"-13", -13}, {"+7", 7}, {"12ab", 12}, {"ab", 0}, {"", 0}, {"99999999999", 0x7FFFFFFF}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ParseProfileInt(c.text), c.want) << c.text;
 }

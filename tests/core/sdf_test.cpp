@@ -12,6 +12,7 @@
 #include "formats/oemText.h"
 #include "formats/sdf.h"
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
@@ -169,10 +170,12 @@ TEST(SdfRead, AtMostSixThousandRecords)
 
 TEST(SdfRead, RecordsCarryTheReadingTime)
 {
-    SetTimeSourceForTesting([] { return 777; });
     PersonList db;
-    ASSERT_TRUE(read("a\r\nb\r\n", db));
-    SetTimeSourceForTesting({});
+    {
+        FixedClock clock(777);
+        test::ScopedOverride<Clock> fixed(clock);
+        ASSERT_TRUE(read("a\r\nb\r\n", db));
+    }
     for (RecordPosition pos = db.GetHeadPosition(); pos;)
         EXPECT_EQ(db.GetNext(pos).GetChangeTime(), 777);
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 #include "platform/codepage.h"
 #include "store/search.h"
 
@@ -52,12 +53,11 @@ int numberOf(const PersonList &db, RecordPosition pos)
     return pos ? db.IndexOf(pos) + 1 : 0;
 }
 
-struct FixedClock {
-    explicit FixedClock(int32_t t)
-    {
-        SetTimeSourceForTesting([t] { return t; });
-    }
-    ~FixedClock() { SetTimeSourceForTesting({}); }
+// A clock standing still at t for the scope.
+struct StoppedClock {
+    explicit StoppedClock(int32_t t) : clock(t) {}
+    FixedClock clock;
+    test::ScopedOverride<Clock> installed{clock};
 };
 
 constexpr unsigned MC = SEARCH_MATCHCASE, NEG = SEARCH_NEGATIVE, WW = SEARCH_WHOLEWORD, BW = SEARCH_BEGINSWITH;
@@ -494,7 +494,7 @@ TEST(ReplaceInRecord, ReplacesEveryOccurrenceOnce)
         {"trailing spaces cut", "ab", "b", "  ", 0, "a"},
     };
     for (const auto &c : cases) {
-        FixedClock clock(5000);
+        StoppedClock clock(5000);
         PersonList db;
         column(db, {c.value});
         db.GetAt(db.GetHeadPosition()).SetChangeTime(100);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 #include "store/PersonList.h"
 
 using namespace tavir;
@@ -36,12 +37,11 @@ std::string brokenInvariant(const PersonList &db)
     return {};
 }
 
-struct FixedClock {
-    explicit FixedClock(int32_t t)
-    {
-        SetTimeSourceForTesting([t] { return t; });
-    }
-    ~FixedClock() { SetTimeSourceForTesting({}); }
+// A clock standing still at t for the scope.
+struct StoppedClock {
+    explicit StoppedClock(int32_t t) : clock(t) {}
+    FixedClock clock;
+    test::ScopedOverride<Clock> installed{clock};
 };
 
 void addRecords(PersonList &db, int n)
@@ -90,12 +90,12 @@ TEST(PersonValues, SetValueStampsTimeAndKeepTimeDoesNot)
 {
     Person p(2);
     {
-        FixedClock clock(1000);
+        StoppedClock clock(1000);
         p.SetValue(0, "a");
     }
     EXPECT_EQ(p.GetChangeTime(), 1000);
     {
-        FixedClock clock(2000);
+        StoppedClock clock(2000);
         p.SetValueKeepTime(1, "b");
     }
     EXPECT_EQ(p.GetChangeTime(), 1000);

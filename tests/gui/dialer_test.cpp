@@ -132,6 +132,7 @@ private:
     void openPhoneWindow(bool list, int records, SerialPort &port);
 
     std::unique_ptr<FreshConfig> config_;
+    test::TestEnvironment environment_;
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<HelpRecording<CWinApp>> app_;
     bool timedOut_ = false;
@@ -155,7 +156,6 @@ void DialerTest::cleanup()
         frame_ = nullptr;
         view_ = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetViewSettingsSource({});
     }
     app_.reset();
     messages_.reset();
@@ -166,7 +166,7 @@ void DialerTest::cleanup()
 void DialerTest::useModem(const FakeModem &modem, int comPort)
 {
     QVERIFY(modem.Ready());
-    QVERIFY(WriteProfileString("Ports", "COM" + std::to_string(comPort), modem.DevicePath()));
+    QVERIFY(WriteWinIniString("Ports", "COM" + std::to_string(comPort), modem.DevicePath()));
 }
 
 int DialerTest::dial(const QString &number, const DialSettings &s, SerialPort *port, std::function<bool()> during)
@@ -501,20 +501,18 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged_data()
 
 void DialerTest::openPhoneWindow(bool list, int records, SerialPort &port)
 {
-    SetViewSettingsSource([list] {
-        ViewSettings s;
-        s.standardView = list ? 1 : 0;
-        return s;
-    });
+    environment_.mutableSettings().standardView = list ? 1 : 0;
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
-    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this, &port](CDocHost &h) {
+    auto tmpl = std::make_unique<CDocTemplate>(3, [this, &port](CDocHost &h) {
         view_ = new CTavirView(h);
         AttachDialerCommands(
             *view_, [] { return settings(1, 1, "0"); }, &port);
         return view_;
-    }));
+    });
+    tmpl->SetEnvironment(&environment_);
+    app_->AddDocTemplate(std::move(tmpl));
     frame_->resize(900, 700);
     frame_->show();
     QVERIFY(QTest::qWaitForWindowActive(frame_));

@@ -3,6 +3,8 @@
 // enable rules, typing and marking (also seen by a second form on the same
 // database), field scrolling (scroll bar, Tab, resize), the keyboard routing of
 // the accelerators, and the forms without records or fields.
+#include <optional>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "platform/clock.h"
+#include "tests/shared/scopedOverride.h"
 #include "platform/codepage.h"
 #include "views/CRecordForm.h"
 #include "resources/commandIds.h"
@@ -142,9 +145,10 @@ class FormRecordTest : public QObject {
 private slots:
     void init()
     {
-        SetTimeSourceForTesting([] { return int32_t{5000}; });
+        clock_.Set(5000);
+        fixedClock_.emplace(clock_);
     }
-    void cleanup() { SetTimeSourceForTesting({}); }
+    void cleanup() { fixedClock_.reset(); }
 
     void buttonsFollowTheRecordNumber_data();
     void buttonsFollowTheRecordNumber();
@@ -166,6 +170,10 @@ private slots:
     void deletingTheLastFieldLeavesNoRows();
     void initialiseShowsTheCurrentFieldInTheLastRow();
     void tooSmallWindowHidesRowsAndBar();
+
+private:
+    FixedClock clock_{5000};
+    std::optional<test::ScopedOverride<Clock>> fixedClock_;
 };
 
 void FormRecordTest::buttonsFollowTheRecordNumber_data()
@@ -252,10 +260,9 @@ void FormRecordTest::typingStoresEachKeystroke()
     edit->setFocus();
     edit->selectAll();
     int32_t clock = 7000;
-    SetTimeSourceForTesting([&clock] { return clock; });
     const QString typed = "Müller";
     for (int i = 0; i < typed.size(); ++i) {
-        ++clock;
+        clock_.Set(++clock);
         typeText(edit, typed.mid(i, 1));
         const Person &p = doc->Database().GetAt(doc->Database().GetHeadPosition());
         QCOMPARE(QString::fromStdString(AnsiToUtf8(p.Value(1))), typed.left(i + 1));
@@ -265,7 +272,6 @@ void FormRecordTest::typingStoresEachKeystroke()
     QCOMPARE(host->cursorState.currentField, 2);
     // The typing window is not told about its own change.
     QVERIFY(host->hints.isEmpty());
-    SetTimeSourceForTesting({});
 }
 
 // A letter outside the database's character set is stored as '?', and the box

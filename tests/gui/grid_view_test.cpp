@@ -21,6 +21,7 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/CTavirView.h"
+#include "tests/gui/guiTestSupport.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -60,19 +61,11 @@ CRecordGrid *gridOf(CTavirView *v)
 class GridViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        SetViewSettingsSource([this] {
-            ViewSettings s;
-            s.standardView = standardView_;
-            return s;
-        });
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
 
     void init()
     {
-        standardView_ = 1;
+        environment_.mutableSettings().standardView = 1;
         messages_.clear();
         SetMessageBoxHook([this](const QString &text, unsigned) {
             messages_ << text;
@@ -81,10 +74,12 @@ private slots:
         app_ = new CWinApp;
         frame_ = new CMDIFrameWnd;
         app_->SetMainWnd(frame_);
-        app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+        auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
             lastView_ = new CTavirView(h);
             return lastView_;
-        }));
+        });
+        tmpl->SetEnvironment(&environment_);
+        app_->AddDocTemplate(std::move(tmpl));
         frame_->LoadMenus(res::Menu2, res::Menu3);
         frame_->LoadAccelerators(res::Accelerators2);
         frame_->CreateStatusBar(200, {});
@@ -186,7 +181,7 @@ private slots:
     void listAndFormOnOneDatabaseShowEachOthersTyping()
     {
         CTavirView *list = open(writeDatabase(files_.filePath("two.tvx"), 2, 3));
-        standardView_ = 0;
+        environment_.mutableSettings().standardView = 0;
         CTavirView *form = newWindow(list);
         QVERIFY(form && form->form());
         for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
@@ -250,7 +245,7 @@ private:
     CMDIFrameWnd *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
     QStringList messages_;
-    int standardView_ = 1;
+    test::TestEnvironment environment_;
 };
 
 QTEST_MAIN(GridViewTest)

@@ -3,6 +3,7 @@
 // a recorder that answers message boxes, and small database files made in the test.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "formats/CTavirDoc.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
+#include "framework/ViewEnvironment.h"
 #include "framework/strings.h"
 #include "platform/profile.h"
 #include "store/recordOps.h"
@@ -29,6 +31,33 @@ public:
     {
         if (command == HELP_CONTEXT)
             contexts << data;
+    }
+};
+
+// An environment for the views of a test: settings the test sets, fonts it may
+// give directly, and the registered windows handed to onRegister.
+struct TestEnvironment : FixedViewEnvironment {
+    std::optional<QFont> formFontOverride;
+    std::optional<QFont> gridFontOverride;
+    std::function<void(CView *)> onRegister;
+    // Where the insert filter index is kept when set (a main frame's member).
+    unsigned *insertFilterIndexOf = nullptr;
+    int insertFilterIndex() const override
+    {
+        return insertFilterIndexOf ? int(*insertFilterIndexOf) : FixedViewEnvironment::insertFilterIndex();
+    }
+    void setInsertFilterIndex(int index) override
+    {
+        if (insertFilterIndexOf)
+            *insertFilterIndexOf = unsigned(index);
+        FixedViewEnvironment::setInsertFilterIndex(index);
+    }
+    QFont formFont() const override { return formFontOverride ? *formFontOverride : FixedViewEnvironment::formFont(); }
+    QFont gridFont() const override { return gridFontOverride ? *gridFontOverride : FixedViewEnvironment::gridFont(); }
+    void registerViewWindow(CView *view) override
+    {
+        if (onRegister)
+            onRegister(view);
     }
 };
 

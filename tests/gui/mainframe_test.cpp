@@ -48,18 +48,15 @@ void AnswerFileDialog(const QString &name, int filter, int *seenFilter = nullptr
     });
 }
 
-// A view that counts the resizes it gets.
+// A view that counts the settings changes it hears of.
 class CountingView : public CMinimalView {
 public:
     using CMinimalView::CMinimalView;
-    int zeroResizes = 0;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
+    int settingsChanges = 0;
+    void OnSettingsChanged() override
     {
-        if (e->oldSize() == QSize(0, 0))
-            ++zeroResizes;
-        CMinimalView::resizeEvent(e);
+        ++settingsChanges;
+        CMinimalView::OnSettingsChanged();
     }
 };
 
@@ -554,24 +551,27 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
     frame()->OnIdleUpdate();
     QVERIFY(frame()->QueryCommand(cmd::Settings).IsEnabled());
     QVERIFY(frame()->SendCommand(cmd::Settings));
-    QCOMPARE(views[0]->zeroResizes + views[1]->zeroResizes, 0);
+    QCOMPARE(views[0]->settingsChanges + views[1]->settingsChanges, 0);
     ok = true;
     QVERIFY(frame()->SendCommand(cmd::Settings));
-    QCOMPARE(views[0]->zeroResizes, 1);
-    QCOMPARE(views[1]->zeroResizes, 1);
+    QCOMPARE(views[0]->settingsChanges, 1);
+    QCOMPARE(views[1]->settingsChanges, 1);
 }
 
 void MainFrameTest::atMostFiftyOneViewsAreRegistered()
 {
     QVERIFY(start());
-    std::vector<std::unique_ptr<QWidget>> widgets;
+    CDocHost *host = app_->OnFileNew();  // its window is the first registered view
+    QVERIFY(host);
+    QCOMPARE(frame()->viewWindowCount, 1);
+    std::vector<std::unique_ptr<CView>> views;
     for (int i = 0; i < 53; ++i) {
-        widgets.push_back(std::make_unique<QWidget>());
-        frame()->AddView(widgets.back().get());
+        views.push_back(std::make_unique<CMinimalView>(*host));
+        frame()->AddView(views.back().get());
     }
     QCOMPARE(frame()->viewWindowCount, 51);
     QCOMPARE(int(frame()->viewWindows.size()), 51);
-    QCOMPARE(frame()->viewWindows.back().data(), widgets[50].get());
+    QCOMPARE(frame()->viewWindows.back().data(), views[49].get());
 }
 
 void MainFrameTest::acceleratorsReachTheView_data()

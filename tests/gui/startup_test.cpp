@@ -4,6 +4,8 @@
 // start dialog, opening a file, the file-type entry), and the title timing.
 #include "guiTestSupport.h"
 
+#include <optional>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -17,6 +19,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/tickCount.h"
+#include "tests/shared/scopedOverride.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -50,20 +53,21 @@ private:
 
     std::unique_ptr<FreshConfig> config_;
     CTavirApp *app_ = nullptr;
-    uint32_t now_ = 100000;
+    FixedTickSource ticks_;
+    std::optional<test::ScopedOverride<TickSource>> fixedTicks_;
 };
 
 void StartupTest::init()
 {
     config_ = std::make_unique<FreshConfig>();
-    now_ = 100000;
-    SetTickSourceForTesting([this] { return now_; });
+    ticks_.Set(100000);
+    fixedTicks_.emplace(ticks_);
 }
 
 void StartupTest::cleanup()
 {
     finish();
-    SetTickSourceForTesting({});
+    fixedTicks_.reset();
     config_.reset();
 }
 
@@ -93,34 +97,34 @@ void StartupTest::firstStartGivesDefaults()
 {
     CTavirApp app;
     app.readSettings();
-    QCOMPARE(app.threeD, 1);
-    QCOMPARE(app.showTitle, 1);
-    QCOMPARE(app.startWindow, 1);
-    QCOMPARE(app.standardView, 0);
-    QCOMPARE(app.comPort, 1);
-    QCOMPARE(app.toneDial, 0);
-    QCOMPARE(app.dialPrefix, QString());
-    QCOMPARE(app.sdfFieldDelimiter, 44);
-    QCOMPARE(app.sdfDataDelimiter, 34);
-    QVERIFY(app.gridFont == StockVarFont());
-    QVERIFY(app.formFont == StockVarFont());
-    QVERIFY(app.gridFont.lfHeight != 0);
+    QCOMPARE(app.settings.threeD, 1);
+    QCOMPARE(app.settings.showTitle, 1);
+    QCOMPARE(app.settings.startWindow, 1);
+    QCOMPARE(app.settings.standardView, 0);
+    QCOMPARE(app.settings.comPort, 1);
+    QCOMPARE(app.settings.toneDial, 0);
+    QCOMPARE(app.settings.dialPrefix, std::string());
+    QCOMPARE(app.settings.sdfFieldDelimiter, 44);
+    QCOMPARE(app.settings.sdfDataDelimiter, 34);
+    QVERIFY(app.settings.gridFont == StockVarFont());
+    QVERIFY(app.settings.formFont == StockVarFont());
+    QVERIFY(app.settings.gridFont.lfHeight != 0);
 }
 
 void StartupTest::writeSettingsWritesKeysInOrder()
 {
     CTavirApp app;
     app.readSettings();
-    app.threeD = 0;
-    app.comPort = 3;
-    app.dialPrefix = QStringLiteral("0,");
-    app.gridFont = LOGFONT{};  // height 0: no font chosen
-    app.formFont = LOGFONT{};
-    app.formFont.lfHeight = -16;
-    app.formFont.lfWeight = 700;
-    app.formFont.lfItalic = 1;
-    app.formFont.lfPitchAndFamily = 34;
-    SetFaceName(app.formFont, "Arial");
+    app.settings.threeD = 0;
+    app.settings.comPort = 3;
+    app.settings.dialPrefix = "0,";
+    app.settings.gridFont = LOGFONT{};  // height 0: no font chosen
+    app.settings.formFont = LOGFONT{};
+    app.settings.formFont.lfHeight = -16;
+    app.settings.formFont.lfWeight = 700;
+    app.settings.formFont.lfItalic = 1;
+    app.settings.formFont.lfPitchAndFamily = 34;
+    SetFaceName(app.settings.formFont, "Arial");
     app.writeSettings();
     const QString expected = QStringLiteral(
         "[Settings]\nThreeD=0\nShowTitle=1\nStartWindow=1\nStandardView=0\nComPort=3\nToneDial=0\nDialPrefix=0,\n"
@@ -176,14 +180,14 @@ void StartupTest::fontSectionReadsBack()
     CTavirApp app;
     app.readSettings();
     if (stock) {
-        QVERIFY(app.gridFont == StockVarFont());
+        QVERIFY(app.settings.gridFont == StockVarFont());
     } else {
-        QCOMPARE(int(app.gridFont.lfHeight), height);
-        QCOMPARE(int(app.gridFont.lfWeight), weight);
-        QCOMPARE(int(app.gridFont.lfItalic), italic);
-        QCOMPARE(QByteArray(app.gridFont.lfFaceName), face);
+        QCOMPARE(int(app.settings.gridFont.lfHeight), height);
+        QCOMPARE(int(app.settings.gridFont.lfWeight), weight);
+        QCOMPARE(int(app.settings.gridFont.lfItalic), italic);
+        QCOMPARE(QByteArray(app.settings.gridFont.lfFaceName), face);
         // Written and read again, the record stays the same.
-        const LOGFONT before = app.gridFont;
+        const LOGFONT before = app.settings.gridFont;
         app.writeFontSetting("GridFont", before);
         LOGFONT after;
         app.readFontSetting("GridFont", after);
@@ -223,7 +227,7 @@ void StartupTest::titleAndStartDialogFollowSettings()
         dialogShown = true;
         d->reject();
     });
-    now_ += 2600;
+    ticks_.Advance(2600);
     app_->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!app_->TitleWindow());
@@ -248,7 +252,7 @@ void StartupTest::titleStaysFor2500Milliseconds()
     QFETCH(bool, stays);
     QVERIFY(start("[Settings]\nStartWindow=0\n"));
     QVERIFY(app_->TitleWindow());
-    now_ += elapsed;
+    ticks_.Advance(elapsed);
     const bool more = app_->OnIdle(0);
     QCOMPARE(app_->TitleWindow() != nullptr, stays);
     QCOMPARE(more, stays);  // idle time goes on only while the picture waits
@@ -280,7 +284,7 @@ void StartupTest::commandLineFileOpensMaximised()
         dialogShown = true;
         d->reject();
     });
-    now_ += 3000;
+    ticks_.Advance(3000);
     app_->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!dialogShown);
@@ -318,7 +322,7 @@ void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing()
         f.write(winIni);
     }
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
-    const std::string entry = GetProfileString("Extensions", "tvx", "");
+    const std::string entry = GetWinIniString("Extensions", "tvx", "");
     if (written)
         QCOMPARE(QString::fromStdString(entry), QCoreApplication::applicationFilePath() + " ^.tvx");
     else
@@ -354,7 +358,7 @@ void StartupTest::startDialogChoiceRunsItsCommand()
         });
         QTest::mouseClick(d->Button(button), Qt::LeftButton);
     });
-    now_ += 2501;
+    ticks_.Advance(2501);
     app_->OnIdle(0);
     if (!next.isEmpty())
         QTRY_COMPARE(seen, next);

@@ -21,6 +21,7 @@
 #include "resources/commandIds.h"
 #include "views/CRecordForm.h"
 #include "views/CTavirView.h"
+#include "tests/gui/guiTestSupport.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -28,11 +29,7 @@ using namespace tavir;
 class UndoViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        SetViewSettingsSource([] { return ViewSettings{}; });
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
     void init()
     {
         SetMessageBoxHook([](const QString &, unsigned) { return IDYES; });
@@ -40,10 +37,14 @@ private slots:
         frame_ = new CMainFrame;
         QVERIFY(frame_->LoadFrame());
         app_->SetMainWnd(frame_);
-        app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+        environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
+        environment_.insertFilterIndexOf = &frame_->insertFilterIndex;
+        auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
             last_ = new CTavirView(h);
             return last_;
-        }));
+        });
+        tmpl->SetEnvironment(&environment_);
+        app_->AddDocTemplate(std::move(tmpl));
         frame_->resize(900, 700);
         frame_->show();
         frame_->activateWindow();
@@ -218,6 +219,7 @@ private:
     CWinApp *app_ = nullptr;
     CMainFrame *frame_ = nullptr;
     CTavirView *last_ = nullptr, *v_ = nullptr, *w_ = nullptr;
+    test::TestEnvironment environment_;
 };
 
 QTEST_MAIN(UndoViewTest)

@@ -32,6 +32,7 @@
 #include "store/limits.h"
 #include "views/CRecordForm.h"
 #include "views/CTavirView.h"
+#include "tests/gui/guiTestSupport.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -143,6 +144,7 @@ private:
 
     QTemporaryDir config_;
     QTemporaryDir files_;
+    test::TestEnvironment environment_;
     TestApp *app_ = nullptr;
     CMainFrame *frame_ = nullptr;
     CTavirView *lastView_ = nullptr;
@@ -153,7 +155,6 @@ private:
 void ViewCommandsTest::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    SetViewSettingsSource([] { return ViewSettings{}; });
 }
 
 void ViewCommandsTest::init()
@@ -168,10 +169,15 @@ void ViewCommandsTest::init()
     frame_ = new CMainFrame;
     QVERIFY(frame_->LoadFrame());
     app_->SetMainWnd(frame_);
-    app_->AddDocTemplate(std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
+    environment_ = test::TestEnvironment();
+    environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
+    environment_.insertFilterIndexOf = &frame_->insertFilterIndex;
+    auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
         lastView_ = new CTavirView(h);
         return lastView_;
-    }));
+    });
+    tmpl->SetEnvironment(&environment_);
+    app_->AddDocTemplate(std::move(tmpl));
     frame_->resize(900, 700);
     frame_->show();
     frame_->activateWindow();
@@ -790,13 +796,9 @@ void ViewCommandsTest::settingsRefreshMeasuresTheFormFontAgain()
     const int before = v->form()->metrics().lineHeight;
     QFont big;
     big.setPixelSize(QFontMetrics(big).height() * 2);
-    SetViewSettingsSource([big] {
-        ViewSettings s;
-        s.formFont = big;
-        return s;
-    });
+    environment_.formFontOverride = big;
     frame_->RefreshViews();
-    SetViewSettingsSource([] { return ViewSettings{}; });
+    environment_.formFontOverride.reset();
     const QFontMetrics fm(big);
     QCOMPARE(v->form()->metrics().lineHeight, fm.height() + std::max(0, fm.leading()) + 2);
     QVERIFY(v->form()->metrics().lineHeight > before);
