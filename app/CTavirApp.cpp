@@ -19,12 +19,14 @@
 #include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
 #include "dialogs/CSettingsDialog.h"
+#include "dialogs/CPageLayoutDialog.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewEnvironment.h"
+#include "framework/CPrintInfo.h"
 #include "framework/ctl3d.h"
 #include "framework/strings.h"
 #include "framework/tickCount.h"
@@ -58,6 +60,7 @@ void SetUpDocument(CDocHost &host)
         dlg.DoModal();
         doc.FieldsChanged();
     });
+    AttachPageSetupCommand(host);
 }
 
 }  // namespace
@@ -319,11 +322,14 @@ std::optional<QString> CTavirApp::DoPromptSaveName(const QString &proposal, int 
     return dlg.GetPathName();
 }
 
-QPrinter *CTavirApp::Printer()
+int CTavirApp::DoPrintDialog(CPrintInfo &info)
 {
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    return printer_.get();
+    CAppPrintDialog dlg(false, info.selectionOffered ? 0u : unsigned(PD_NOSELECTION), info.printer, MainFrame());
+    dlg.setMinMax(int(info.minPage), int(info.maxPage));
+    if (dlg.DoModal() != IDOK)
+        return IDCANCEL;
+    info.printSelection = dlg.printRange() == QAbstractPrintDialog::Selection;
+    return IDOK;
 }
 
 void CTavirApp::onFilePrintSetup()

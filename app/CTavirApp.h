@@ -14,8 +14,6 @@
 #include "framework/CWinApp.h"
 #include "framework/logFont.h"
 
-class QPrinter;
-
 namespace tavir {
 
 class CDocHost;
@@ -48,8 +46,8 @@ public:
     std::optional<QString> DoPromptSaveName(const QString &proposal, int &filterIndex) override;
     void WinHelp(unsigned command, unsigned long data) override;
 
-    // The program's printer (chosen in printer setup); made when first asked for.
-    QPrinter *Printer();
+    // The print dialog of a print run: the program's print dialog.
+    int DoPrintDialog(CPrintInfo &info) override;
     CMainFrame *MainFrame() const;
     CTitleWindow *TitleWindow() const;
     CHelpWindow *HelpWindow() const;
@@ -88,7 +86,6 @@ private:
     std::unique_ptr<AppEnvironment> environment_;
     QString commandLine_;
     std::unique_ptr<Mci> mci_;
-    std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> helpWindow_;
 };
 

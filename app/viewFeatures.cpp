@@ -4,6 +4,7 @@
 #include "dialer/dialerCommands.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
+#include "print/printCommands.h"
 #include "views/CTavirView.h"
 
 namespace tavir {
@@ -25,6 +26,7 @@ DialSettings appDialSettings()
 void AttachViewFeatures(CTavirView &view)
 {
     // One line per feature folder: each attaches its own commands.
+    AttachPrintCommands(view);
     AttachDialerCommands(view, appDialSettings);
 }
 

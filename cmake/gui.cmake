@@ -28,6 +28,9 @@ function(tavir_gui_layer name dir)
 endfunction()
 
 tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
+# Finished print jobs go to the print service (CUPS) in one piece.
+find_package(Cups REQUIRED)
+target_link_libraries(tavir_framework PRIVATE Cups::Cups)
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)

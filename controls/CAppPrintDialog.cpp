@@ -17,7 +17,9 @@ CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *
     if (!(flags & PD_HIDEPRINTTOFILE))
         options |= QAbstractPrintDialog::PrintToFile;
     if (!printSetupOnly)
-        options |= QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection;
+        options |= QAbstractPrintDialog::PrintPageRange;
+    if (!printSetupOnly && !(flags & PD_NOSELECTION))
+        options |= QAbstractPrintDialog::PrintSelection;
     setOptions(options);
     if (printSetupOnly)
         setWindowTitle(QStringLiteral("Druckereinrichtung"));

@@ -534,6 +534,16 @@ void CTavirDoc::SetColumnWidth(int fieldIndex, int width)
     announce(nullptr, 0, HINT_SIZES_CHANGED);
 }
 
+void CTavirDoc::SetPrintSettings(const PrintSettings &settings)
+{
+    if (settings == printSettings)
+        return;
+    history_.CloseTyping();
+    remember(MakePrintSettingsStep(printSettings, settings));
+    printSettings = settings;
+    SetModifiedFlag();
+}
+
 void CTavirDoc::BeginFieldsChange()
 {
     history_.CloseTyping();
@@ -564,69 +574,65 @@ void CTavirDoc::FieldsChanged()
 }
 
 // A change that ran out of memory may have changed some records before: the
-// views are told either way.
-EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+// views are told either way, and the history is forgotten (what changed before
+// the failure has no step to take it back).
+EditResult CTavirDoc::runGuarded(const std::function<unsigned()> &work, bool announceAlways)
 {
     EditResult result;
     try {
-        const FieldSnapshot before = SnapshotField(*database, criterion.fieldIndex);
-        result.changed = tavir::ReplaceAll(*database, criterion);
-        if (std::vector<ValueChange> changes = ChangesSince(*database, before); !changes.empty())
-            remember(MakeValueStep(EditKind::ReplaceAll, std::move(changes)));
+        result.changed = work();
     } catch (const std::bad_alloc &) {
         result.outOfMemory = true;
         forgetHistory();
     }
-    if (result.changed > 0 || result.outOfMemory)
+    if (announceAlways || result.changed > 0 || result.outOfMemory)
         announce(nullptr, 0, HINT_REFRESH);
     if (result.outOfMemory)
         reportNoMemory();
     return result;
+}
+
+EditResult CTavirDoc::ReplaceAll(const SearchCriterion &criterion)
+{
+    return runGuarded([&] {
+        const FieldSnapshot before = SnapshotField(*database, criterion.fieldIndex);
+        const unsigned visited = tavir::ReplaceAll(*database, criterion);
+        if (std::vector<ValueChange> changes = ChangesSince(*database, before); !changes.empty())
+            remember(MakeValueStep(EditKind::ReplaceAll, std::move(changes)));
+        return visited;
+    });
 }
 
 EditResult CTavirDoc::ReplaceInRecord(RecordPosition pos, const SearchCriterion &criterion)
 {
     if (!pos)
         return {};
-    EditResult result;
-    try {
-        const int field = criterion.fieldIndex;
-        const bool known = field >= 0 && field < database->GetFieldCount();
-        const Person &p = database->GetAt(pos);
-        ValueChange change{pos, field, known ? p.GetValue(field) : std::string(), {}, p.GetChangeTime(), 0};
-        result.changed = tavir::ReplaceInRecord(*database, pos, criterion) ? 1 : 0;
-        if (known && (p.Value(field) != change.oldValue || p.GetChangeTime() != change.oldTime)) {
-            change.newValue = p.GetValue(field);
-            change.newTime = p.GetChangeTime();
-            remember(MakeValueStep(EditKind::Replace, {std::move(change)}));
-        }
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-        forgetHistory();
-    }
-    announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+    return runGuarded(
+        [&]() -> unsigned {
+            const int field = criterion.fieldIndex;
+            const bool known = field >= 0 && field < database->GetFieldCount();
+            const Person &p = database->GetAt(pos);
+            ValueChange change{pos, field, known ? p.GetValue(field) : std::string(), {}, p.GetChangeTime(), 0};
+            const bool replaced = tavir::ReplaceInRecord(*database, pos, criterion);
+            if (known && (p.Value(field) != change.oldValue || p.GetChangeTime() != change.oldTime)) {
+                change.newValue = p.GetValue(field);
+                change.newTime = p.GetChangeTime();
+                remember(MakeValueStep(EditKind::Replace, {std::move(change)}));
+            }
+            return replaced ? 1 : 0;
+        },
+        true);
 }
 
 EditResult CTavirDoc::MarkMatches(const SearchSpec &spec, int combination)
 {
-    EditResult result;
-    try {
+    return runGuarded([&] {
         const std::vector<bool> before = MarksOf(*database);
-        result.changed = tavir::MarkMatches(spec, combination, *database);
+        const unsigned marked = tavir::MarkMatches(spec, combination, *database);
         if (std::vector<RecordPosition> changed = MarksChangedSince(*database, before); !changed.empty())
             remember(MakeMarkStep(EditKind::MarkMatches, std::move(changed)));
-    } catch (const std::bad_alloc &) {
-        result.outOfMemory = true;
-        forgetHistory();
-    }
-    if (result.changed > 0 || result.outOfMemory)
-        announce(nullptr, 0, HINT_REFRESH);
-    if (result.outOfMemory)
-        reportNoMemory();
-    return result;
+        return marked;
+    });
 }
 
 EditResult CTavirDoc::MarkAll()

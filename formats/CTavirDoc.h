@@ -116,6 +116,9 @@ public:
     // (0-based). HINT_SIZES_CHANGED to all.
     void SetRecordLines(RecordPosition pos, int lines);
     void SetColumnWidth(int fieldIndex, int width);
+    // The page setup's print settings, when they differ from those held; no window
+    // shows them, so nothing is announced.
+    void SetPrintSettings(const PrintSettings &settings);
     // The fields were defined anew: a database left without fields loses its
     // records too. HINT_FIELDS_CHANGED to all.
     void FieldsChanged();
@@ -196,6 +199,7 @@ private:
 
     void remember(std::unique_ptr<EditStep> step);
     void recordMarksOf(EditKind kind, bool marked);
+    EditResult runGuarded(const std::function<unsigned()> &work, bool announceAlways = false);
     void forgetHistory() { history_.Clear(IsModified()); }
 
     std::unique_ptr<PersonList> database;

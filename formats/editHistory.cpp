@@ -21,6 +21,7 @@ const char *EditKindName(EditKind kind)
     case EditKind::Sort: return "Sortieren";
     case EditKind::Fields: return "Felder definieren";
     case EditKind::Sizes: return "Größe ändern";
+    case EditKind::PageSetup: return "Seite einrichten";
     }
     return "";
 }

@@ -35,6 +35,7 @@ enum class EditKind {
     Sort,
     Fields,
     Sizes,
+    PageSetup,
 };
 
 // The step's German name (UTF-8): "Eingabe", "Sortieren", ...

@@ -280,6 +280,28 @@ std::unique_ptr<EditStep> MakeWidthStep(int field, int oldWidth, int newWidth)
     return std::make_unique<SizeStep>(RecordPosition(), field, oldWidth, newWidth);
 }
 
+namespace {
+
+// No window shows the print settings: nothing is announced.
+class PrintSettingsStep : public EditStep {
+public:
+    PrintSettingsStep(PrintSettings before, PrintSettings after)
+        : EditStep(EditKind::PageSetup), before_(std::move(before)), after_(std::move(after))
+    {}
+    void Undo(CTavirDoc &doc) override { doc.printSettings = before_; }
+    void Redo(CTavirDoc &doc) override { doc.printSettings = after_; }
+
+private:
+    PrintSettings before_, after_;
+};
+
+}  // namespace
+
+std::unique_ptr<EditStep> MakePrintSettingsStep(PrintSettings before, PrintSettings after)
+{
+    return std::make_unique<PrintSettingsStep>(std::move(before), std::move(after));
+}
+
 FieldsState CaptureFields(const PersonList &db, bool withValues)
 {
     FieldsState s;

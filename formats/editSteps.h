@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/PrintSettings.h"
 #include "formats/editHistory.h"
 #include "store/PersonList.h"
 
@@ -51,6 +52,9 @@ std::vector<RecordPosition> RecordOrder(const PersonList &db);
 // A row height or a column width, before and after.
 std::unique_ptr<EditStep> MakeLinesStep(RecordPosition record, int oldLines, int newLines);
 std::unique_ptr<EditStep> MakeWidthStep(int field, int oldWidth, int newWidth);
+
+// The page setup's print settings, before and after.
+std::unique_ptr<EditStep> MakePrintSettingsStep(PrintSettings before, PrintSettings after);
 
 // The field definitions: names, widths and (when they moved) every record's
 // values, before and after. REQUIRES: the same records before and after (a

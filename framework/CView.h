@@ -2,10 +2,13 @@
 // The base of a window that shows a document inside an MDI child frame. It learns of
 // changes only through OnUpdate (the document's update-all-views call), receives the
 // commands routed to the active view, and is told when its frame is activated.
+#include <memory>
+
 #include <QWidget>
 
 #include "formats/CDocument.h"
 #include "framework/CCmdTarget.h"
+#include "framework/CPrintInfo.h"
 
 namespace tavir {
 
@@ -48,8 +51,28 @@ public:
     // Writes pane 0 of the main frame's status bar.
     static void SetStatusText(const QString &text);
 
+    // The print hooks. The defaults call the hooks attached with SetPrintHooks; a
+    // view without any prints nothing.
+    void SetPrintHooks(std::unique_ptr<CPrintHooks> hooks);
+    CPrintHooks *PrintHooks() const { return printHooks_.get(); }
+    virtual bool OnPreparePrinting(CPrintInfo &info);
+    virtual void OnBeginPrinting(QPainter &dc, CPrintInfo &info);
+    virtual void OnPrepareDC(QPainter &dc, CPrintInfo &info);
+    virtual void OnPrint(QPainter &dc, CPrintInfo &info);
+    virtual void OnEndPrinting(QPainter &dc, CPrintInfo &info);
+    // Shows the print dialog (not for a preview) on info.printer. False when the user
+    // cancelled it.
+    bool DoPreparePrinting(CPrintInfo &info);
+
+    // The print command (57607): the print dialog, then the pages one at a time with
+    // a progress window that can cancel the run.
+    void OnFilePrint();
+    // The preview command (57608): the pages as they will print, with the margins.
+    void OnFilePrintPreview();
+
 private:
     CDocHost *host_;
+    std::unique_ptr<CPrintHooks> printHooks_;
 };
 
 }  // namespace tavir

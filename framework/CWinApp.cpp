@@ -9,12 +9,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/AfxMessageBox.h"
 #include "framework/CMDIFrameWnd.h"
+#include "framework/CPrintInfo.h"
+#include "framework/printerMetrics.h"
 #include "framework/strings.h"
 #include "platform/profile.h"
 #include "resources/commandIds.h"
@@ -186,6 +191,35 @@ void CWinApp::SaveStdProfileSettings()
         recent_->WriteList(settingsFile_);
     if (previewPages_ != 0 || settingsFile_.Has(setting::PreviewPages))
         settingsFile_.Set(setting::PreviewPages, previewPages_);
+}
+
+QPrinter *CWinApp::Printer()
+{
+    if (!printer_)
+        printer_ = MakePrinter();
+    return printer_.get();
+}
+
+QPrinter *CWinApp::DefaultPrinter()
+{
+    QPrinter *p = Printer();
+    return IsSystemPrinter(*p) ? p : nullptr;
+}
+
+int CWinApp::DoPrintDialog(CPrintInfo &info)
+{
+    QPrintDialog dlg(info.printer, MainWnd());
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintPageRange |
+                                                       QAbstractPrintDialog::PrintShowPageSize;
+    if (info.selectionOffered)
+        options |= QAbstractPrintDialog::PrintSelection;
+    dlg.setOptions(options);
+    dlg.setMinMax(int(info.minPage), int(info.maxPage));
+    if (dlg.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    info.printSelection = dlg.printRange() == QAbstractPrintDialog::Selection;
+    return IDOK;
 }
 
 void CWinApp::AddToRecentFileList(const QString &path)

@@ -17,8 +17,11 @@
 #include "framework/CRecentFileList.h"
 #include "platform/profile.h"
 
+class QPrinter;
+
 namespace tavir {
 
+struct CPrintInfo;
 class CDocHost;
 class CDocTemplate;
 class CMDIFrameWnd;
@@ -72,6 +75,19 @@ public:
     void AddToRecentFileList(const QString &path);
     QStringList RecentFiles() const;
     int PreviewPages() const { return previewPages_; }
+    void SetPreviewPages(int pages) { previewPages_ = pages; }
+
+    // The program's printer: the system's default printer until printer setup
+    // chooses another, or PDF output when the system has no printer. Made when first
+    // asked for, at 300 device units per inch.
+    QPrinter *Printer();
+    // Printer() when it prints on a printer of the system; null when the program
+    // has no printer (it then prints to PDF files only).
+    QPrinter *DefaultPrinter();
+    // The print dialog of a print run on info.printer, offering the selection when
+    // info.selectionOffered. Returns IDOK or IDCANCEL; on IDOK info.printSelection
+    // holds the user's choice. The default shows a plain print dialog.
+    virtual int DoPrintDialog(CPrintInfo &info);
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
     CDocTemplate *DocTemplate() const { return template_.get(); }
@@ -103,6 +119,7 @@ private:
     ProfileFile winIni_;
     std::unique_ptr<CRecentFileList> recent_;
     int previewPages_ = 0;
+    std::unique_ptr<QPrinter> printer_;
     long idleCount_ = 0;
     bool inIdle_ = false;
     bool idlePending_ = true;  // something happened since the last idle step

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "platform/logFont.h"
+#include "formats/PrintSettings.h"
 
 namespace tavir {
 
@@ -10,5 +11,8 @@ namespace tavir {
 LOGFONT StockVarFont();
 QFont FontFromLogFont(const LOGFONT &lf);
 LOGFONT LogFontFromFont(const QFont &font);
+// The 50 bytes of a font kept in a database file, and back.
+LOGFONT FromStoredFont(const LogFont &stored);
+LogFont ToStoredFont(const LOGFONT &lf);
 
 }  // namespace tavir

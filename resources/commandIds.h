@@ -91,4 +91,6 @@ inline constexpr unsigned DialingDialog = 134;
 inline constexpr unsigned FieldsDialog = 606;
 inline constexpr unsigned AboutDialog = 100;
 inline constexpr unsigned SettingsDialog = 120;
+inline constexpr unsigned PageLayoutDialog = 128;
+inline constexpr unsigned PrintFieldsDialog = 605;
 }  // namespace tavir::res
