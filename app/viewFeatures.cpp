@@ -2,6 +2,7 @@
 
 #include "app/CTavirApp.h"
 #include "dialer/dialerCommands.h"
+#include "dialogs/searchCommands.h"
 #include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "print/printCommands.h"
@@ -26,6 +27,7 @@ DialSettings appDialSettings()
 void AttachViewFeatures(CTavirView &view)
 {
     // One line per feature folder: each attaches its own commands.
+    AttachSearchCommands(view);
     AttachPrintCommands(view);
     AttachDialerCommands(view, appDialSettings);
 }

@@ -94,6 +94,7 @@ set(_gui_test_layer_form_record_test tavir_views)
 set(_gui_test_layer_grid_input_test tavir_views)
 set(_gui_test_layer_grid_state_test tavir_views)
 set(_gui_test_layer_grid_view_test tavir_views)
+set(_gui_test_layer_accessibility_test tavir_views)
 set(_gui_test_layer_fieldsdialog_test tavir_dialogs)
 file(GLOB _gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*_test.cpp)
 foreach(_t ${_gui_tests})
@@ -109,6 +110,12 @@ foreach(_t ${_gui_tests})
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The accessibility test switches Qt's accessibility on as a screen reader
+# would, which only the platform layer offers.
+if(TARGET gui_accessibility_test)
+  target_link_libraries(gui_accessibility_test PRIVATE Qt6::GuiPrivate)
+endif()
 
 # The help test reads the dialog ids from the sources.
 if(TARGET gui_helpcontent_test)

@@ -109,6 +109,7 @@ void CRecordForm::createControls()
     }
     markBox_ = new QCheckBox(LoadQString(ids::MarkLabel), this);
     markBox_->setProperty("controlId", MarkBoxId);
+    markBox_->setAccessibleName(QString::fromStdString(PersonList::FieldLabelOf(LoadString(ids::MarkLabel))));
     markBox_->installEventFilter(this);
     connect(markBox_, &QCheckBox::clicked, this, [this] { commitFrom(markBox_); });
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
@@ -132,6 +133,14 @@ void CRecordForm::createRow(int i)
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { commitFrom(edit); });
     labels_[i] = label;
     edits_[i] = edit;
+}
+
+void CRecordForm::showFieldName(int i, int field)
+{
+    const bool onField = field < store().GetFieldCount();
+    labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
+    // A screen reader names the box by its field, without the mnemonic's '&'.
+    edits_[i]->setAccessibleName(onField ? fromAnsi(store().GetFieldLabel(field)) : QString());
 }
 
 void CRecordForm::destroyRow(int i)
@@ -185,7 +194,7 @@ void CRecordForm::placeRows(bool show)
             createRow(i);
         const int field = firstVisibleField_ + i;
         const bool onField = field < fields;
-        labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
+        showFieldName(i, field);
         labels_[i]->setGeometry(toQRect(geometry_.labels[i]));
         edits_[i]->setGeometry(toQRect(geometry_.edits[i]));
         labels_[i]->setFont(*formFont_);
@@ -302,7 +311,7 @@ void CRecordForm::showRowTexts()
     for (int i = 0; i < rowCount_ && edits_[i]; ++i) {
         const int field = firstVisibleField_ + i;
         const bool onField = field < fields;
-        labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
+        showFieldName(i, field);
         setEditText(edits_[i], record_ && onField ? fromAnsi(record_->Value(field)) : QString());
     }
 }
@@ -404,7 +413,7 @@ void CRecordForm::scrollFields(FieldScroll code, int position)
     for (int i = 0; i < rowCount_ && labels_[i]; ++i) {
         const int field = firstVisibleField_ + i;
         const bool onField = field < fields;
-        labels_[i]->setText(onField ? fromAnsi(store().FieldName(field)) : QString());
+        showFieldName(i, field);
         if (record_)
             setEditText(edits_[i], onField ? fromAnsi(record_->Value(field)) : QString());
         if (geometry_.rowsShown) {

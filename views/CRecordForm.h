@@ -99,6 +99,8 @@ private:
     void placeRows(bool show);
     void createRow(int i);
     void destroyRow(int i);
+    // Row i shows the name of field (0-based; past the last field: none).
+    void showFieldName(int i, int field);
     void applyEnableRules();
     void showRowTexts();
     void commitFrom(QWidget *source);

@@ -1,5 +1,6 @@
 #include "views/CRecordGrid.h"
 
+#include "views/GridAccessible.h"
 #include "views/GridCanvas.h"
 #include "views/recordStatus.h"
 
@@ -317,6 +318,7 @@ QRect CRecordGrid::rowRect(int recordNumber) const
 
 void CRecordGrid::updateFrame()
 {
+    AccessibleCurrentCellChanged(*canvas_);
     // Repaints the frame where it was and where it is to be.
     const QRect wanted = cursorRect();
     if (wanted == frameShown_)
@@ -416,6 +418,7 @@ void CRecordGrid::update(DocumentObserver *, long lHint, long hint)
     if (hint == HINT_SHOW_CURRENT)
         cursorVisible_ = true;
     const int row = state_.update(lHint, hint);
+    AccessibleGridUpdated(*canvas_, lHint, hint);
     if (hint == HINT_RECORD_CHANGED) {
         drawRow(row);
         return;
@@ -514,6 +517,7 @@ TAVIR_GRID_MOVE(lastColumn, false)
 void CRecordGrid::toggleMarkOf(int number, RecordPosition pos)
 {
     host_.document().ToggleMark(host_.self(), pos, {number, state_.cell().currentField});
+    AccessibleRecordChanged(*canvas_, {number, state_.cell().currentField}, true);
     drawRow(number);
 }
 
@@ -570,6 +574,7 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         const ViewCursor &c = state_.cell();
         editor->setText(
             QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
+        editor->setAccessibleName(QString::fromStdString(AnsiToUtf8(store()->GetFieldLabel(c.currentField - 1))));
         editor->selectAll();
         editor->installEventFilter(canvas_);
         QObject::connect(editor, &QLineEdit::textChanged, canvas_, [this] { commitEditor(); });
@@ -590,7 +595,8 @@ void CRecordGrid::commitEditor()
     if (!cellEditor_ || !store() || !c.currentPosition || c.currentField < 1 ||
         c.currentField > store()->GetFieldCount())
         return;
-    CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString()));
+    if (CommitValue(host_, {c.currentRecord, c.currentField}, Utf8ToAnsi(cellEditor_->text().toStdString())))
+        AccessibleRecordChanged(*canvas_, {c.currentRecord, c.currentField}, false);
 }
 
 // --- mouse ------------------------------------------------------------------

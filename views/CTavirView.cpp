@@ -402,6 +402,40 @@ void CTavirView::switchPresentation()
     presentation_->initialise();
 }
 
+void CTavirView::removeCellMarker()
+{
+    if (isListMode_)
+        static_cast<CRecordGrid *>(presentation_.get())->hideCursor();
+}
+
+void CTavirView::moveToRecord(RecordPosition pos, int number, int field, long hint)
+{
+    cursor_ = {number, field, pos};
+    OnUpdate(this, 0, hint);
+}
+
+void CTavirView::setFindNextBox(QWidget *box)
+{
+    CloseFindNextBox();
+    findNextBox_ = box;
+}
+
+void CTavirView::setReplaceNextBox(QWidget *box)
+{
+    CloseReplaceNextBox();
+    replaceNextBox_ = box;
+}
+
+void CTavirView::CloseFindNextBox()
+{
+    delete findNextBox_.data();
+}
+
+void CTavirView::CloseReplaceNextBox()
+{
+    delete replaceNextBox_.data();
+}
+
 // --- updates ----------------------------------------------------------------
 
 void CTavirView::OnInitialUpdate()
@@ -448,8 +482,8 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
 {
     PersonList &db = store();
     if (db.GetRecordCount() < 2) {
-        delete findNextBox_;
-        delete replaceNextBox_;
+        CloseFindNextBox();
+        CloseReplaceNextBox();
     }
     switch (hint) {
     case HINT_FIELDS_CHANGED:

@@ -63,6 +63,25 @@ public:
     void insertFromFile();
     void switchPresentation();
 
+    // What the search, replace and go-to commands use.
+    // Writes back a value being typed (hint 7 to this window alone).
+    void commitEdit() { commit(); }
+    // Removes the list's current-cell marker before the window moves elsewhere;
+    // the form has none.
+    void removeCellMarker();
+    // Makes the record at pos (its 1-based number) and the 1-based field current
+    // and updates this window alone with hint.
+    void moveToRecord(RecordPosition pos, int number, int field, long hint);
+    // The modeless find-next and replace-next boxes of this window. The window
+    // destroys them when its database holds fewer than two records and when it
+    // goes; a box destroyed otherwise is forgotten by itself.
+    void setFindNextBox(QWidget *box);
+    void setReplaceNextBox(QWidget *box);
+    QWidget *findNextBox() const { return findNextBox_; }
+    QWidget *replaceNextBox() const { return replaceNextBox_; }
+    void CloseFindNextBox();
+    void CloseReplaceNextBox();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

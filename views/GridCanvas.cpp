@@ -7,15 +7,18 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "views/CRecordGrid.h"
+#include "views/GridAccessible.h"
 
 namespace tavir {
 
 GridCanvas::GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea(parent), grid_(grid)
 {
+    InstallGridAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -31,6 +34,12 @@ GridCanvas::GridCanvas(CRecordGrid &grid, QWidget *parent) : QAbstractScrollArea
             [this] { grid_.verticalScroll(ScrollCode::ThumbPosition, verticalScrollBar()->sliderPosition()); });
     connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
             [this] { grid_.horizontalScroll(ScrollCode::ThumbPosition, horizontalScrollBar()->sliderPosition()); });
+}
+
+GridCanvas::~GridCanvas()
+{
+    // Hiding and destroying the widget still reach its accessible table.
+    AccessibleListDestroyed(*this);
 }
 
 void GridCanvas::paintEvent(QPaintEvent *e)
@@ -101,6 +110,14 @@ void GridCanvas::keyPressEvent(QKeyEvent *e)
 {
     if (!grid_.preTranslateKey(*e))
         QAbstractScrollArea::keyPressEvent(e);
+}
+
+void GridCanvas::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    // The focus event of the list itself follows this one: the current cell is
+    // announced after it, so that a screen reader ends on the cell.
+    QTimer::singleShot(0, this, [this] { AccessibleListFocused(*this); });
 }
 
 bool GridCanvas::eventFilter(QObject *watched, QEvent *e)

@@ -10,6 +10,8 @@ class CRecordGrid;
 class GridCanvas : public QAbstractScrollArea {
 public:
     GridCanvas(CRecordGrid &grid, QWidget *parent);
+    ~GridCanvas() override;
+    CRecordGrid &grid() const { return grid_; }
 
 protected:
     void scrollContentsBy(int, int) override {}  // the grid scrolls itself
@@ -21,6 +23,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:

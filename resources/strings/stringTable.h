@@ -20,6 +20,7 @@ inline constexpr unsigned OpenFilter = 303;
 inline constexpr unsigned ReadError = 304;
 inline constexpr unsigned DateFormat = 307;
 inline constexpr unsigned SaveAsFilter = 309;
+inline constexpr unsigned NoFurtherEntry = 312;
 inline constexpr unsigned OutOfMemory = 314;
 inline constexpr unsigned DbaseExtension = 315;
 inline constexpr unsigned NoMemoryForFunction = 316;
@@ -27,17 +28,24 @@ inline constexpr unsigned RecordStatus = 317;
 inline constexpr unsigned Version1Banner = 318;
 inline constexpr unsigned DuplicateFieldName = 319;
 inline constexpr unsigned NativeExtension = 320;
+inline constexpr unsigned RecordNumberOutOfRange = 322;
 inline constexpr unsigned MarkLabel = 323;
 inline constexpr unsigned AskDeleteField = 324;
+inline constexpr unsigned ReplacedCount = 325;
 inline constexpr unsigned MergeExtension = 326;
 inline constexpr unsigned InsertFromTitle = 327;
+inline constexpr unsigned ReplacedOne = 328;
+inline constexpr unsigned MarkedCount = 329;
 inline constexpr unsigned AskDeleteMarked = 330;
 inline constexpr unsigned SdfExtension = 331;
 inline constexpr unsigned SwitchToList = 333;
 inline constexpr unsigned InsertedCount = 335;
 inline constexpr unsigned SwitchToForm = 336;
 inline constexpr unsigned WindowTooSmall = 337;
+inline constexpr unsigned MarkedOne = 338;
 inline constexpr unsigned AskDeleteRecord = 339;
+inline constexpr unsigned CopiedCount = 340;
+inline constexpr unsigned CopiedOne = 341;
 inline constexpr unsigned DatabaseFull = 345;
 inline constexpr unsigned NoDiskSpace = 1008;
 inline constexpr unsigned DiskFree = 1009;
@@ -72,6 +80,9 @@ inline constexpr unsigned RedoStepPrompt = 62002;
 inline constexpr unsigned CharactersReplaced = 62003;
 // The file type of UTF-8 delimited text, added at the end of the file dialogs' filters.
 inline constexpr unsigned Utf8TextFileType = 62004;
+// What a screen reader reads for the list's row-number column and a marked record.
+inline constexpr unsigned NumberColumnHeader = 62101;
+inline constexpr unsigned MarkedRecord = 62102;
 }  // namespace ids
 
 }  // namespace tavir

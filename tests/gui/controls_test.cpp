@@ -275,6 +275,12 @@ void ControlsTest::helpShowsPagesByContextAndKeyword_data()
     QTest::newRow("field dialog") << qulonglong(HelpResourceBase + 606) << "fields.html";
     QTest::newRow("start dialog") << qulonglong(HelpResourceBase + 122) << "start.html";
     QTest::newRow("CD panel") << qulonglong(HelpResourceBase + 132) << "cdplayer.html";
+    QTest::newRow("search dialog") << qulonglong(HelpResourceBase + 607) << "searchdialog.html";
+    QTest::newRow("find-next box") << qulonglong(HelpResourceBase + 117) << "searchdialog.html#next";
+    QTest::newRow("replace dialog") << qulonglong(HelpResourceBase + 608) << "replacedialog.html";
+    QTest::newRow("replace-next box") << qulonglong(HelpResourceBase + 611) << "replacedialog.html#next";
+    QTest::newRow("sort dialog") << qulonglong(HelpResourceBase + 610) << "sortdialog.html";
+    QTest::newRow("go-to dialog") << qulonglong(HelpResourceBase + 609) << "gotodialog.html";
     QTest::newRow("insert file dialog") << qulonglong(120) << "filedialogs.html#insert";
     QTest::newRow("save command") << qulonglong(HelpCommandBase + 57603) << "file.html#save";
     QTest::newRow("unknown: contents") << qulonglong(7) << "contents.html";
