@@ -21,6 +21,7 @@
 #include "dialogs/CSettingsDialog.h"
 #include "dialogs/CPageLayoutDialog.h"
 #include "formats/updateHints.h"
+#include "framework/windowPlacement.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
@@ -176,7 +177,9 @@ bool CTavirApp::InitInstance()
         mci_ = CreateProgramMci();
     AttachFrameFeatures(*frame, *this);
     frame->ShowAtStart(startupShowCommand);
-    frame->update();
+    // The frame with its menu and toolbar is painted, where the window manager
+    // put it, before the title picture or a message box opens over it.
+    WaitUntilOnScreen(frame);
 
     registerFileType();
 

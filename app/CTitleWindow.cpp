@@ -1,6 +1,9 @@
 #include "app/CTitleWindow.h"
 
+#include <QEvent>
 #include <QPainter>
+
+#include "framework/windowPlacement.h"
 
 #include "platform/codepage.h"
 #include "platform/mci.h"
@@ -26,8 +29,8 @@ bool CTitleWindow::Create()
     picture_ = QPixmap(QStringLiteral(":/images/TLOGO.png"));
     resize(picture_.isNull() ? DialogSize : picture_.size());
     if (QWidget *owner = parentWidget()) {
-        const QRect o = owner->frameGeometry();
-        move(o.center() - rect().center());
+        CentreOver(this, owner);
+        owner->installEventFilter(this);
     }
     return true;
 }
@@ -41,6 +44,26 @@ bool CTitleWindow::DestroyWindow()
         mciCommand(mci_, "close song");
     hide();
     return true;
+}
+
+void CTitleWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    CentreOver(this, parentWidget());
+}
+
+bool CTitleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && isVisible()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowStateChange: CentreOver(this, parentWidget()); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CTitleWindow::paintEvent(QPaintEvent *)

@@ -1,6 +1,6 @@
 #pragma once
-// The title picture: a bare pop-up window over the main window that shows the
-// picture TLOGO at its own size while the title sound plays.
+// The title picture: a bare pop-up window centred over the main window that
+// shows the picture TLOGO at its own size while the title sound plays.
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +23,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Follows the owner: while the window manager places the main window, and
+    // whenever it moves, the picture stays centred over it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Mci &mci_;

@@ -3,6 +3,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,6 +32,29 @@ QList<QPair<QString, QString>> FilterPairs(const QString &filter)
     }
     return pairs;
 }
+
+// The file list's sizes and dates in the program's German locale: the file
+// system model formats them in the system's locale, which may be any.
+class GermanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && (index.column() == SizeColumn || index.column() == DateColumn)) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                const QLocale german;  // the default locale: German
+                if (index.column() == DateColumn)
+                    return german.toString(files->lastModified(source), QLocale::ShortFormat);
+                if (!files->isDir(source))
+                    return german.formattedDataSize(files->size(source));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
 
 }  // namespace
 
@@ -64,7 +91,13 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         edit->setProperty("controlId", ctl::common::FileName);
         edit->setFont(stock);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { typed_ = text; });
     }
+    // Choosing a filter in the save dialog puts its extension on the name in the
+    // box; a name the user typed with an extension of its own keeps it. Picking a
+    // file from the list ends the typed name.
+    connect(this, &QFileDialog::currentChanged, this, [this] { typed_.clear(); });
+    connect(this, &QFileDialog::filterSelected, this, &CAppFileDialog::keepTypedName);
     if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
         types->setProperty("controlId", ctl::common::FileTypes);
         types->setFont(stock);
@@ -72,6 +105,16 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
     if (auto *look = findChild<QComboBox *>(QStringLiteral("lookInCombo"))) {
         look->setProperty("controlId", ctl::common::LookIn);
         look->setFont(stock);
+    }
+    setProxyModel(new GermanFileColumns(this));
+    // The details take the width their content needs; the name takes the rest.
+    if (auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        tree->setFont(stock);
     }
     if (auto *list = findChild<QWidget *>(QStringLiteral("listView"))) {
         list->setProperty("controlId", ctl::common::FileList);
@@ -120,6 +163,15 @@ void CAppFileDialog::widenAllFiles(const QString &description)
         return;
     if (auto *model = findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
         model->setNameFilters({QStringLiteral("*")});
+}
+
+void CAppFileDialog::keepTypedName()
+{
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit || typed_.isEmpty() || !typed_.mid(typed_.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.')))
+        return;
+    if (edit->text() != typed_)
+        edit->setText(typed_);
 }
 
 void CAppFileDialog::accept()

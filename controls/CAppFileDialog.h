@@ -1,7 +1,8 @@
 #pragma once
 // The program's file dialog: mode 1 open, 0 save, -2 open for inserting a file
 // into a database. The filter is "description|pattern|...||". On OK a name without
-// a dot gets the chosen filter's extension; an empty name keeps the dialog open.
+// a dot gets the chosen filter's extension; an empty name keeps the dialog open. A
+// name typed with an extension keeps it when a filter is chosen afterwards.
 // Its help button (1038) shows the dialog's help topic (context 120 in mode -2).
 #include <QFileDialog>
 
@@ -36,10 +37,13 @@ private:
     void onHelp();
     // Under "*.*" every file is listed, also the many without a dot in their name.
     void widenAllFiles(const QString &description);
+    // A name typed with an extension stays as typed when the filter changes.
+    void keepTypedName();
 
     int mode_;
     QString filter_;
     QStringList descriptions_;
+    QString typed_;  // the name as the user last typed it; empty once a file is picked
 };
 
 }  // namespace tavir

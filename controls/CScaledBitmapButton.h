@@ -1,11 +1,14 @@
 #pragma once
 // A picture push button with four images: normal, pressed (shown while the button
 // is down), focused and disabled; only the normal one is required. Images are the
-// resources ":/images/NAME.png". When the dialog base units are outside 8-11 by
-// 16-23, every image is stretched to 7 x horizontal unit by 30 x vertical unit / 8.
+// resources ":/images/NAME.png", or, for the pictures that have a drawing
+// (controls/buttonPictures.h), drawn at the device pixel ratio. When the dialog
+// base units are outside 8-11 by 16-23, every image takes 7 x horizontal unit by
+// 30 x vertical unit / 8 (a drawn one is drawn at that size, a file is stretched).
 // Without a normal image the button paints no picture.
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 
 namespace tavir {
 
@@ -34,7 +37,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool loadNames();
+    void reloadAt(qreal dpr);
+
     QPixmap bitmaps_[4];
+    QStringList names_;  // the names loaded, for drawing them anew at another pixel ratio
+    qreal dpr_ = 1;
 };
 
 }  // namespace tavir

@@ -722,7 +722,9 @@ std::string CTavirDoc::ProposedSaveName() const
 {
     if (!GetPathName().empty())
         return GetPathName();
-    std::string name = GetTitle().substr(0, 8);
+    // The whole title up to the first character that would not do in a plain
+    // file name: no cut to eight characters.
+    std::string name = GetTitle();
     size_t cut = name.find_first_of(" #%;/\\");
     if (cut != std::string::npos)
         name.resize(cut);

@@ -31,8 +31,10 @@ CCommandToolBar *CCommandToolBar::Create(const QPixmap &strip, QSize buttonSize,
             bar->addSeparator();
             continue;
         }
-        QPixmap icon = strip.copy(image++ * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
-        QAction *a = bar->addAction(QIcon(icon), LoadQString(id));
+        QPixmap picture = strip.copy(image++ * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
+        QIcon icon(picture);
+        icon.addPixmap(QPixmap::fromImage(DisabledToolImage(picture.toImage())), QIcon::Disabled);
+        QAction *a = bar->addAction(icon, LoadQString(id));
         SetCommandId(a, id);
         a->setStatusTip(QString());
         connect(a, &QAction::triggered, bar, [bar, id] { emit bar->commandChosen(id); });
@@ -52,6 +54,27 @@ void CCommandToolBar::UpdateStates(const std::function<CCmdUI(unsigned id)> &que
 {
     for (auto &[id, a] : actions_)
         a->setEnabled(query(id).IsEnabled());
+}
+
+QImage CCommandToolBar::DisabledToolImage(const QImage &picture)
+{
+    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    constexpr int ButtonFace = 192;
+    auto drawn = [&src](int x, int y) {
+        const QRgb p = src.pixel(x, y);
+        return qAlpha(p) >= 128 && qGray(p) < ButtonFace;
+    };
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (drawn(x, y) && x + 1 < out.width() && y + 1 < out.height())
+                out.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (drawn(x, y))
+                out.setPixel(x, y, qRgb(128, 128, 128));
+    return out;
 }
 
 void CCommandToolBar::leaveEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include <map>
 #include <span>
 
+#include <QImage>
 #include <QToolBar>
 
 #include "framework/CCmdTarget.h"
@@ -24,6 +25,11 @@ public:
     QAction *Action(unsigned id) const;
     // Enables each button as query says its command is.
     void UpdateStates(const std::function<CCmdUI(unsigned id)> &query);
+
+    // A picture as a disabled button shows it: every drawn (darker than the button
+    // face) pixel in gray, with a white shadow one pixel right and down; the rest
+    // transparent. Grey pictures stay plainly different from their enabled look.
+    static QImage DisabledToolImage(const QImage &picture);
 
 signals:
     void commandChosen(unsigned id);

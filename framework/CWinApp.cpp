@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "framework/CDocHost.h"
+#include "framework/altTyping.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/AfxMessageBox.h"
@@ -55,6 +56,7 @@ CWinApp::CWinApp() : winIni_(WinIniPath())
 
     if (qApp)
         qApp->installEventFilter(this);
+    InstallAltTypingGuard();
 
     OnCommand(cmd::AppExit, [this] {
         if (mainWnd_)

@@ -31,11 +31,22 @@ QString fromAnsi(std::string_view ansi)
     return QString::fromStdString(AnsiToUtf8(ansi));
 }
 
-// An unchanged text is left alone, so that the cursor and selection stay.
+// An unchanged text is left alone, so that the cursor and selection stay. A new
+// text shows from its start: the cursor goes to its beginning, not its end.
 void setEditText(QLineEdit *edit, const QString &text)
 {
-    if (edit->text() != text)
+    if (edit->text() != text) {
         edit->setText(text);
+        edit->home(false);
+    }
+}
+
+// Selects the whole text with the cursor at its start, so that a value longer
+// than the box still shows its beginning.
+void selectAllFromStart(QLineEdit *edit)
+{
+    const int length = static_cast<int>(edit->text().size());
+    edit->setSelection(length, -length);
 }
 
 QRect toQRect(const LayoutRect &r)
@@ -59,6 +70,15 @@ CRecordForm::CRecordForm(PresentationHost &host, QWidget *parent) : QWidget(pare
     pal.setColor(QPalette::ButtonText, Qt::black);
     setPalette(pal);
     setFocusPolicy(Qt::NoFocus);
+    // A box reached by its label's letter selects all its text with the cursor
+    // at the end, which would show a long value's end: the cursor goes to the
+    // start of the selection.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *edit = qobject_cast<QLineEdit *>(now);
+        if (edit && rowOf(edit) >= 0 && edit->hasSelectedText() && edit->selectedText() == edit->text() &&
+            edit->cursorPosition() == edit->text().size())
+            selectAllFromStart(edit);
+    });
 }
 
 CRecordForm::~CRecordForm()
@@ -158,8 +178,17 @@ void CRecordForm::layout()
     delete formFont_;
     formFont_ = new QFont(host_.formFont());
     const QSize picture = buttons_[0]->sizeHint();
+    markBox_->setFont(*formFont_);
     metrics_ = MeasureForm(*formFont_, picture.width(), picture.height(),
-                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_));
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_),
+                           markBox_->sizeHint().width());
+
+    if (FormMinimumWidth(metrics_) != minimumWidth_) {
+        minimumWidth_ = FormMinimumWidth(metrics_);
+        updateGeometry();
+        if (parentWidget())
+            parentWidget()->updateGeometry();
+    }
 
     const QRect c = rect();
     geometry_ = ComputeFormLayout({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()}, metrics_,
@@ -168,6 +197,11 @@ void CRecordForm::layout()
     placeRows(geometry_.rowsShown);
     refreshRecord();
     QWidget::update();
+}
+
+QSize CRecordForm::minimumSizeHint() const
+{
+    return {minimumWidth_, 0};
 }
 
 void CRecordForm::placeNavigation(bool show)
@@ -273,7 +307,7 @@ bool CRecordForm::focusField(int field, bool selectAll)
         return false;
     edits_[row]->setFocus(Qt::OtherFocusReason);
     if (selectAll)
-        edits_[row]->selectAll();
+        selectAllFromStart(edits_[row]);
     return true;
 }
 
@@ -622,7 +656,7 @@ bool CRecordForm::focusNextPrevChild(bool next)
         to = (at + (next ? 1 : usable.size() - 1)) % usable.size();
     usable[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(usable[to]))
-        edit->selectAll();
+        selectAllFromStart(edit);
     return true;
 }
 

@@ -87,6 +87,9 @@ public:
     QAbstractButton *navigationButton(int i) const { return buttons_[i]; }
     QScrollBar *fieldScrollBar() const { return scrollBar_; }
 
+    // Wide enough for the navigation buttons and the mark box (from the last layout).
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -116,6 +119,7 @@ private:
     int firstVisibleField_ = 0;
     int hiddenFieldCount_ = 0;
     int rowCount_ = 0;
+    int minimumWidth_ = 0;
     bool updating_ = false;
     QFont *formFont_ = nullptr;
     FormMetrics metrics_;

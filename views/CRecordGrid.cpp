@@ -220,11 +220,15 @@ void CRecordGrid::paintRow(RecordPosition pos, int number, int h, int clipLeft, 
     sp.fill(clipLeft, 0, clipRight, h, background_);
     sp.hline(clipLeft, clipRight, h - 1, qRgb(128, 128, 128));
     if (clipLeft < w0) {
-        sp.cell3D(-1, -1, w0, h, !(pos && db.GetAt(pos).IsMarked()));
+        const bool marked = pos && db.GetAt(pos).IsMarked();
+        sp.cell3D(-1, -1, w0, h, !marked);
         if (pos) {
+            // A pressed cell's number moves a pixel right and down with it.
+            const int shift = marked ? 1 : 0;
             const std::string digits = std::to_string(number);
             const int right = w0 - 6;
-            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits), baseline, 3, 3, right, h - 3);
+            sp.text(glyphs_, digits, right - glyphs_.textWidth(digits) + shift, baseline + shift, 3, 3, right + shift,
+                    h - 3);
         }
     }
     const Person *person = pos ? &db.GetAt(pos) : nullptr;
@@ -562,9 +566,7 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         state_.ensureCurrentVisible();
         applyEffects();
         hideCursor();
-        GridRect r = state_.currentCellRect();
-        r.left += 2;
-        r.top += 2;
+        const GridRect r = state_.editorRect();
         auto *editor = new QLineEdit(canvas_->viewport());
         editor->setProperty("controlId", CellEditorId);
         editor->setFrame(false);
@@ -575,7 +577,8 @@ void CRecordGrid::character(int code, const QKeyEvent *key)
         editor->setText(
             QString::fromStdString(AnsiToUtf8(store()->GetAt(c.currentPosition).Value(c.currentField - 1))));
         editor->setAccessibleName(QString::fromStdString(AnsiToUtf8(store()->GetFieldLabel(c.currentField - 1))));
-        editor->selectAll();
+        // All of it selected, with the cursor at its start so that it shows.
+        editor->setSelection(static_cast<int>(editor->text().size()), -static_cast<int>(editor->text().size()));
         editor->installEventFilter(canvas_);
         QObject::connect(editor, &QLineEdit::textChanged, canvas_, [this] { commitEditor(); });
         cellEditor_ = editor;

@@ -156,6 +156,7 @@ void CTavirView::createPresentation()
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
         area->viewport()->installEventFilter(this);
     w->show();
+    updateGeometry();  // the new presentation's minimum size
 }
 
 // --- commands ---------------------------------------------------------------
@@ -565,6 +566,15 @@ void CTavirView::focusOnActivation(int field)
 }
 
 // --- window events --------------------------------------------------------------
+
+QSize CTavirView::minimumSizeHint() const
+{
+    if (!presentation_)
+        return CView::minimumSizeHint();
+    // The window's frame may give its content a pixel less than it reports.
+    const QSize hint = presentation_->widget()->minimumSizeHint();
+    return hint.width() > 0 ? hint + QSize(2, 0) : hint;
+}
 
 void CTavirView::resizeEvent(QResizeEvent *event)
 {

@@ -84,6 +84,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The presentation's: the form needs room for its navigation bar.
+    QSize minimumSizeHint() const override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,16 +2,39 @@
 
 #include <algorithm>
 
+#include <string>
+
 #include <QFont>
 #include <QFontMetrics>
+#include <QString>
+
+#include "platform/codepage.h"
 
 namespace tavir {
 
-FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth)
+int WidestAnsiCharacter(const QFont &font)
+{
+    // The font's own maximum covers every glyph it has, far wider ones than any
+    // value can hold; the characters of the ANSI code page are what a value holds.
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        if (code == 0x7F)
+            continue;
+        const QString ch = QString::fromStdString(AnsiToUtf8(std::string(1, static_cast<char>(code))));
+        if (ch.size() != 1 || !ch.at(0).isPrint())
+            continue;
+        widest = std::max(widest, fm.horizontalAdvance(ch));
+    }
+    return std::max(1, widest);
+}
+
+FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth, int markBoxWidth)
 {
     const QFontMetrics fm(formFont);
     FormMetrics m;
-    m.charWidth = fm.maxWidth();
+    m.charWidth = WidestAnsiCharacter(formFont);
+    m.markBoxWidth = markBoxWidth;
     m.lineHeight = fm.height() + std::max(0, fm.leading()) + 2;
     m.buttonWidth = buttonWidth;
     m.buttonHeight = buttonHeight;
@@ -36,8 +59,17 @@ void layoutNavigation(FormGeometry &g, const LayoutRect &n, const FormMetrics &m
         left = right + cw;
         right = left + w;
     }
-    // The mark box starts where a fifth button would end, plus two characters.
+    // The mark box starts where a fifth button would end, plus two characters. In
+    // a window too narrow for that it moves left, up to a character after the last
+    // button shown, so that its text stays readable.
     g.markBox = {right + 2 * cw, n.top + m.lineHeight / 2, n.right - cw, n.bottom - m.lineHeight / 2};
+    if (m.markBoxWidth > 0 && g.markBox.width() < m.markBoxWidth) {
+        int lastShownRight = n.left + cw;
+        for (int i = 0; i < NavigationButtonCount; ++i)
+            if (g.buttonShown[i])
+                lastShownRight = g.buttons[i].right;
+        g.markBox.left = std::max(lastShownRight + cw, g.markBox.right - m.markBoxWidth);
+    }
 }
 
 void layoutRows(FormGeometry &g, const LayoutRect &f, const FormMetrics &m, int fieldCount)
@@ -69,6 +101,23 @@ void layoutRows(FormGeometry &g, const LayoutRect &f, const FormMetrics &m, int 
 }
 
 }  // namespace
+
+int FormMinimumWidth(const FormMetrics &m)
+{
+    // Bar: one character in from the client's edge; buttons from two characters
+    // into the bar, one character apart; the last ends more than one character
+    // before the bar's right edge, the mark box one character after it and one
+    // character before the bar's right edge.
+    const int cw = m.charWidth;
+    const int lastButtonRight = cw + 2 * cw + NavigationButtonCount * m.buttonWidth + (NavigationButtonCount - 1) * cw;
+    const int forButtons = lastButtonRight + cw + cw + 1;
+    const int forMarkBox = lastButtonRight + cw + m.markBoxWidth + cw + cw;
+    // Rows: the field frame one character in, the label two characters into it and
+    // ten wide, the edit box at least four characters, four characters before the
+    // frame's right edge.
+    const int forRows = cw + 2 * cw + 10 * cw + 4 * cw + 4 * cw + cw;
+    return std::max({forButtons, forRows, m.markBoxWidth > 0 ? forMarkBox : 0});
+}
 
 bool FormTooSmall(int clientHeight, int lineHeight)
 {

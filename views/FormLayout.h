@@ -22,16 +22,22 @@ struct LayoutRect {
 };
 
 struct FormMetrics {
-    int charWidth = 0;    // the form font's widest character
+    int charWidth = 0;    // the form font's widest character of the ANSI code page
     int lineHeight = 0;   // font height + external leading + 2
     int buttonWidth = 0;  // size of the first navigation button's picture
     int buttonHeight = 0;
     int scrollBarWidth = 0;  // width of a vertical scroll bar
+    int markBoxWidth = 0;    // the mark box's own width (its check and text); 0: unknown
 };
 
-// The metrics of the form font, with the size of the navigation button's picture
-// and the scroll bar's width.
-FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth);
+// The widest character of the ANSI code page (the characters a value can hold)
+// in font.
+int WidestAnsiCharacter(const QFont &font);
+
+// The metrics of the form font, with the size of the navigation button's picture,
+// the scroll bar's width and the mark box's own width.
+FormMetrics MeasureForm(const QFont &formFont, int buttonWidth, int buttonHeight, int scrollBarWidth,
+                        int markBoxWidth = 0);
 
 inline constexpr int MaxFormRows = 32;
 inline constexpr int NavigationButtonCount = 4;
@@ -61,6 +67,10 @@ struct FormGeometry {
 
 // The layout of a client rectangle for a database of fieldCount fields.
 FormGeometry ComputeFormLayout(const LayoutRect &client, const FormMetrics &m, int fieldCount);
+
+// The narrowest client width that shows all four navigation buttons, the whole
+// mark box (when its width is known) and edit boxes at least four characters wide.
+int FormMinimumWidth(const FormMetrics &m);
 
 // Whether the client height leaves room for the rows (else "too small" is painted).
 bool FormTooSmall(int clientHeight, int lineHeight);

@@ -120,6 +120,12 @@ void StripPainter::cell3D(int l, int t, int r, int b, bool raised)
     hline(l + 1, r - 2, t + 1, light);  // on to (r-2, t+1), end left out
     vline(r - 2, t + 1, b - 2, dark);   // down to (r-2, b-2), end left out
     hline(l + 2, r - 1, b - 2, dark);   // back to (l+1, b-2), end left out
+    if (!raised) {
+        // A pressed cell's shadow is two pixels deep, so that a marked row is
+        // seen at a glance beside the raised ones.
+        vline(l + 2, t + 2, b - 2, Gray);
+        hline(l + 2, r - 2, t + 2, Gray);
+    }
 }
 
 void StripPainter::text(const GridGlyphs &glyphs, std::string_view text, int x, int y, int clipLeft, int clipTop,

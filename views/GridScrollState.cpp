@@ -77,6 +77,17 @@ GridRect GridScrollState::currentCellRect() const
     return r;
 }
 
+GridRect GridScrollState::editorRect() const
+{
+    GridRect r = currentCellRect();
+    r.left += 2;
+    r.top += 2;
+    // The part past the window would take the editor's cursor out of sight.
+    r.right = std::max(r.left, std::min(r.right, width_));
+    r.bottom = std::max(r.top, std::min(r.bottom, height_));
+    return r;
+}
+
 bool GridScrollState::hasRecordsAndFields() const
 {
     return recordCount() > 0 && fieldCount() > 0;
@@ -185,6 +196,12 @@ void GridScrollState::ensureCurrentVisible()
         else if (firstVisibleColumn >= cell_.currentField)
             moved = scrollLeftOneColumn();
         else if (r.right >= width_ && r.Width() < width_ - numberColumnWidth())
+            moved = scrollRightOneColumn();
+        // A cell higher or wider than the window shows its start: it scrolls in
+        // until its top-left corner is inside.
+        else if (height_ > rowUnit_ && r.top >= height_)
+            moved = scrollDownOneRow();
+        else if (width_ > numberColumnWidth() && r.left >= width_)
             moved = scrollRightOneColumn();
         if (!moved)
             return;

@@ -78,6 +78,9 @@ public:
     int rowTop(int recordNumber) const;
     // The frame of the current cell (inside its grid lines).
     GridRect currentCellRect() const;
+    // Where the cell editor goes: the current cell's frame moved 2 pixels right
+    // and down, cut at the window's edges.
+    GridRect editorRect() const;
     bool hasRecordsAndFields() const;
 
     // --- layout: lastRowNumber, lastRowPosition and columnAfterLast as the full

@@ -47,6 +47,11 @@ inline constexpr unsigned AskDeleteRecord = 339;
 inline constexpr unsigned CopiedCount = 340;
 inline constexpr unsigned CopiedOne = 341;
 inline constexpr unsigned DatabaseFull = 345;
+// Captions drawn into the start dialog's picture buttons.
+inline constexpr unsigned StartNewCaption = 380;
+inline constexpr unsigned StartOpenCaption = 381;
+inline constexpr unsigned StartCancelCaption = 382;
+inline constexpr unsigned StartHelpCaption = 383;
 inline constexpr unsigned NoDiskSpace = 1008;
 inline constexpr unsigned DiskFree = 1009;
 inline constexpr unsigned NoCoprocessor = 1010;

@@ -370,7 +370,9 @@ TEST_F(Document, ProposedNames)
         const char *path;
         const char *expected;
     } cases[] = {
-        {"Unbenannt1", "", "Unbenann.tvx"},
+        {"Unbenannt", "", "Unbenannt.tvx"},
+        {"Unbenannt1", "", "Unbenannt1.tvx"},
+        {"Adressbuch2026", "", "Adressbuch2026.tvx"},
         {"Meine Adressen", "", "Meine.tvx"},
         {"a#b", "", "a.tvx"},
         {"x;y", "", "x.tvx"},

@@ -3,6 +3,8 @@
 // window's multimedia commands and the help window's contexts and keywords.
 #include "guiTestSupport.h"
 
+#include <cstring>
+
 #include <QClipboard>
 #include <QListWidget>
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include "controls/CDigitEdit.h"
 #include "app/CHelpWindow.h"
 #include "controls/CScaledBitmapButton.h"
+#include "controls/buttonPictures.h"
 #include "app/CStartDialog.h"
 #include "app/CTitleWindow.h"
 #include "media/QtMciOutputs.h"
@@ -32,6 +35,8 @@ private slots:
     void bitmapsScaleOutsideNormalUnits();
     void buttonPaintsImageOfItsState();
     void buttonWithoutNormalImageFails();
+    void picturesAreCrispAtEveryScale_data();
+    void picturesAreCrispAtEveryScale();
     void startDialogButtonsEndIt_data();
     void startDialogButtonsEndIt();
     void startDialogTabsLeftToRight();
@@ -141,6 +146,97 @@ void ControlsTest::buttonPaintsImageOfItsState()
     b->setEnabled(true);
     const QImage shown = b->grab().toImage();
     QCOMPARE(shown.pixel(20, 20), b->Bitmap(0).toImage().pixel(20, 20));
+}
+
+void ControlsTest::picturesAreCrispAtEveryScale_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("units");
+    QTest::addColumn<qreal>("scale");
+    for (const char *picture : {"NEW", "CANCEL", "BUTRIGHT", "BUTSTART"})
+        for (qreal scale : {1.0, 2.0}) {
+            const QByteArray tag = QByteArray(picture) + " at " + QByteArray::number(int(scale * 100)) + " %";
+            QTest::newRow(tag.constData()) << picture << QSize(8, 16) << scale;
+            QTest::newRow((tag + ", large units").constData()) << picture << QSize(12, 24) << scale;
+        }
+}
+
+// A picture button rendered into a picture of pixel ratio 1 and 2: its image has
+// as many pixels as the ratio asks (not a small image blown up), the navigation
+// pictures hold only their four colours (no blur), a blown-up image's pairs of
+// equal rows do not occur, and the focus frame of a start button keeps clear of
+// its caption.
+void ControlsTest::picturesAreCrispAtEveryScale()
+{
+    QFETCH(QString, picture);
+    QFETCH(QSize, units);
+    QFETCH(qreal, scale);
+    SetDialogBaseUnitsForTest(units);
+    CScaledBitmapButton b(picture);
+    const bool navigation = picture.startsWith("BUT");
+    if (navigation)
+        QVERIFY(b.LoadBitmaps(picture + "U", picture + "D", picture + "F", picture + "X"));
+    else
+        QVERIFY(b.AutoLoad());
+    b.resize(b.sizeHint());
+    const QSize logical = b.sizeHint();
+    QPixmap pm(logical * scale);
+    pm.setDevicePixelRatio(scale);
+    pm.fill(Qt::magenta);
+    b.render(&pm);
+    const QImage shown = pm.toImage();
+    const QImage normal = b.Bitmap(0).toImage();
+    QCOMPARE(normal.size(), logical * scale);
+    QCOMPARE(shown.pixel(shown.width() / 2, shown.height() / 2), normal.pixel(normal.width() / 2, normal.height() / 2));
+
+    if (navigation) {
+        const QList<QRgb> palette = {qRgb(192, 192, 192), qRgb(255, 255, 255), qRgb(128, 128, 128), qRgb(0, 0, 0)};
+        for (int i = 0; i < 4; ++i) {
+            const QImage img = b.Bitmap(i).toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    QVERIFY2(palette.contains(img.pixel(x, y)), qPrintable(QString("%1 %2,%3").arg(i).arg(x).arg(y)));
+        }
+    }
+    // Rows of a blown-up image come in equal runs as long as the factor; the
+    // slanted edges of a drawn one change from device row to device row.
+    const int factor = normal.height() / ButtonPictureSize(picture + "U").height();
+    if (scale * factor >= 2) {
+        int changes = 0;
+        for (int y = 0; y + 1 < normal.height(); y += 2)
+            changes += std::memcmp(normal.constScanLine(y), normal.constScanLine(y + 1), normal.bytesPerLine()) != 0;
+        QVERIFY2(changes > normal.height() / 8, qPrintable(QString::number(changes)));
+    }
+    if (!navigation) {
+        // The focus frame: what the focused image adds to the normal one.
+        const QImage focused = b.Bitmap(2).toImage();
+        QRect frame, caption;
+        for (int y = 0; y < normal.height(); ++y)
+            for (int x = 0; x < normal.width(); ++x) {
+                if (focused.pixel(x, y) != normal.pixel(x, y))
+                    frame |= QRect(x, y, 1, 1);
+                if (y > normal.height() * 2 / 3 && qGray(normal.pixel(x, y)) < 100)
+                    caption |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!frame.isEmpty() && !caption.isEmpty());
+        QVERIFY2(frame.adjusted(1, 1, -1, -1).contains(caption),
+                 qPrintable(QString("frame %1,%2 %3x%4 caption %5,%6 %7x%8")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(caption.x())
+                                .arg(caption.y())
+                                .arg(caption.width())
+                                .arg(caption.height())));
+        // Clear of the frame by two design pixels at least on every side, so not cut.
+        const int gap = 2 * normal.width() / ButtonPictureSize(picture + "U").width();
+        QVERIFY(caption.left() - frame.left() > gap && frame.right() - caption.right() > gap);
+        QVERIFY(frame.bottom() - caption.bottom() > gap);
+        for (int y = caption.top() - 1; y <= caption.bottom() + 1; ++y)
+            for (int x = caption.left() - 1; x <= caption.right() + 1; ++x)
+                QVERIFY2(focused.pixel(x, y) == normal.pixel(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+    }
 }
 
 void ControlsTest::buttonWithoutNormalImageFails()

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "dialogs/CFieldsDialog.h"
+#include "framework/CWinApp.h"
 
 using namespace tavir;
 using namespace tavir::test;
@@ -69,6 +70,7 @@ private slots:
     void insertAfterSelectedField_data();
     void insertAfterSelectedField();
     void insertingTheThirtySecondFieldDisablesInsert();
+    void altLettersNeverTypeIntoTheNameBox();
     void deleteAsksOnlyWithRecords_data();
     void deleteAsksOnlyWithRecords();
     void deletingTheOnlyFieldLeavesNoRecords();
@@ -204,6 +206,41 @@ void FieldsDialogTest::insertAfterSelectedField()
     QTest::mouseClick(d.InsertButton(), Qt::LeftButton);
     QCOMPARE(messages.Texts(), QStringList({Duplicate}));
     QCOMPARE(db.GetFieldCount(), fields + 1);
+}
+
+// Alt with the letter of the disabled insert button, or with a letter that names
+// nothing, leaves the name box as typed; the enabled button's letter still works.
+void FieldsDialogTest::altLettersNeverTypeIntoTheNameBox()
+{
+    CWinApp app;  // the program's application object brings the Alt guard
+    PersonList db;
+    QStringList names;
+    for (int i = 0; i < 32; ++i)
+        names << QStringLiteral("F%1").arg(i);
+    Fill(db, names, 0);
+    TestFieldsDialog d(db);
+    d.Init();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(!d.InsertButton()->isEnabled());
+    d.NameBox()->setFocus();
+    d.NameBox()->clear();
+    QTest::keyClicks(d.NameBox(), "Vogel");
+    QTest::keyClick(d.NameBox(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(d.NameBox(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(d.NameBox(), Qt::Key_Q, Qt::AltModifier);
+    QTest::qWait(150);
+    QCOMPARE(d.NameBox()->text(), QString("Vogel"));
+    QCOMPARE(db.GetFieldCount(), 32);
+    d.FieldList()->setCurrentRow(31);
+    d.NameBox()->setFocus();
+    QTest::mouseClick(d.DeleteButton(), Qt::LeftButton);
+    QCOMPARE(db.GetFieldCount(), 31);
+    QVERIFY(d.InsertButton()->isEnabled());
+    d.NameBox()->setFocus();
+    d.NameBox()->setText("Neu");
+    QTest::keyClick(d.NameBox(), Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(db.GetFieldCount(), 32);
 }
 
 void FieldsDialogTest::insertingTheThirtySecondFieldDisablesInsert()

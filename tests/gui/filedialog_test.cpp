@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "controls/CAppFileDialog.h"
 #include "framework/CWinApp.h"
+#include "framework/translations.h"
 #include "resources/strings/stringTable.h"
 
 using namespace tavir;
@@ -37,6 +40,9 @@ private slots:
     void okAppliesExtensionRule_data();
     void okAppliesExtensionRule();
     void emptyNameKeepsDialogOpen();
+    void detailsAreGermanAndNotClipped();
+    void typedExtensionWinsOverTheFilter_data();
+    void typedExtensionWinsOverTheFilter();
     void filterIndexGoesInAndOut();
     void allFilesListsNamesWithoutDot_data();
     void allFilesListsNamesWithoutDot();
@@ -135,6 +141,112 @@ void FileDialogTest::okAppliesExtensionRule()
     }
 }
 
+void FileDialogTest::typedExtensionWinsOverTheFilter_data()
+{
+    QTest::addColumn<QString>("steps");  // "t:text" types, "f:n" chooses filter n with the keyboard
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("typed, then filter") << "t:ext.sdf f:2"
+                                        << "ext.sdf";
+    QTest::newRow("filter, then typed") << "f:4 t:ext.sdf"
+                                        << "ext.sdf";
+    QTest::newRow("typed, filter, filter") << "t:ext.sdf f:3 f:2"
+                                           << "ext.sdf";
+    QTest::newRow("typed without dot, then filter") << "t:ext f:3"
+                                                    << "ext.dbf";
+    QTest::newRow("proposal follows the filter") << "f:4"
+                                                 << "Unbenannt.sdf";
+    QTest::newRow("retyped after a filter") << "t:ext.sdf f:1 t:x f:3"
+                                            << "ext.sdfx";
+}
+
+// With real keys: typing into the name box, choosing a filter in the type list,
+// Return. A typed extension wins whatever the order.
+void FileDialogTest::typedExtensionWinsOverTheFilter()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, chosen);
+    const QString folder = config_->dir.path();
+    CAppFileDialog d(0, "tvx", QStringLiteral("Unbenannt.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
+    d.setDirectory(folder);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(edit && types);
+    bool firstTyping = true;
+    for (const QString &step : steps.split(' ')) {
+        if (step.startsWith("t:")) {
+            edit->setFocus();
+            if (firstTyping) {  // the proposal goes
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            }
+            firstTyping = false;
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, step.mid(2));
+        } else {
+            types->setFocus();
+            const int target = step.mid(2).toInt() - 1;
+            while (types->currentIndex() < target)
+                QTest::keyClick(types, Qt::Key_Down);
+            while (types->currentIndex() > target)
+                QTest::keyClick(types, Qt::Key_Up);
+        }
+    }
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(d.GetPathName(), folder + '/' + chosen);
+}
+
+// The details of the file list: German column titles, dates and sizes in the
+// German form whatever the system's locale, and every detail column as wide as
+// its content.
+void FileDialogTest::detailsAreGermanAndNotClipped()
+{
+    QVERIFY(LoadGermanTranslations());
+    const QString folder = config_->Path("details");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile f(folder + "/adressen mit einem recht langen Namen.tvx");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    CAppFileDialog d(1, "tvx", QString(), OFN_FILEMUSTEXIST, OpenFilter);
+    auto *files = d.findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+    QVERIFY(files);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    d.setViewMode(QFileDialog::Detail);
+    d.setDirectory(folder);
+    d.resize(700, 420);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTRY_VERIFY(loaded.count() > 0 || files->rowCount(files->index(folder)) > 0);
+    auto *tree = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(tree && tree->model());
+    QAbstractItemModel *shown = tree->model();
+    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Größe"));
+    QCOMPARE(shown->headerData(2, Qt::Horizontal).toString(), QString("Typ"));
+    QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Änderungsdatum"));
+    QTRY_COMPARE(shown->rowCount(tree->rootIndex()), 1);
+    const QModelIndex row = shown->index(0, 0, tree->rootIndex());
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QFileInfo info(folder + "/adressen mit einem recht langen Namen.tvx");
+    QCOMPARE(shown->index(0, 3, tree->rootIndex()).data().toString(),
+             german.toString(info.lastModified(), QLocale::ShortFormat));
+    QCOMPARE(shown->index(0, 1, tree->rootIndex()).data().toString(), german.formattedDataSize(5000));
+    QVERIFY(row.isValid());
+    QTest::qWait(50);
+    for (int column = 1; column <= 3; ++column) {
+        const QString text = shown->index(0, column, tree->rootIndex()).data().toString();
+        const int needed =
+            std::max(tree->header()->sectionSizeHint(column), tree->fontMetrics().horizontalAdvance(text));
+        QVERIFY2(tree->header()->sectionSize(column) >= needed,
+                 qPrintable(QString("%1: %2 < %3").arg(column).arg(tree->header()->sectionSize(column)).arg(needed)));
+    }
+}
+
 void FileDialogTest::emptyNameKeepsDialogOpen()
 {
     CAppFileDialog d(0, "tvx", QString(), OFN_PATHMUSTEXIST, SaveFilter);
@@ -149,7 +261,7 @@ void FileDialogTest::emptyNameKeepsDialogOpen()
 void FileDialogTest::filterIndexGoesInAndOut()
 {
     for (unsigned i = 1; i <= 6; ++i) {
-        CAppFileDialog d(0, "tvx", QStringLiteral("Unbenann.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
+        CAppFileDialog d(0, "tvx", QStringLiteral("Unbenannt.tvx"), OFN_PATHMUSTEXIST, SaveFilter);
         d.SetFilterIndex(i);
         QCOMPARE(d.FilterIndex(), i);
         auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));

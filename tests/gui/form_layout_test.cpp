@@ -13,6 +13,20 @@ using namespace tavir;
 
 namespace {
 
+// Every printable character of the Windows ANSI code page: ASCII, the 27 letters
+// and signs at 0x80..0x9F, and Latin-1 from 0xA1.
+QString AnsiCharacters()
+{
+    QString all;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        all += QChar(c);
+    all += QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (char16_t c = 0xA1; c <= 0xFF; ++c)
+        if (c != 0xAD)
+            all += QChar(c);
+    return all;
+}
+
 FormMetrics metricsOf(const QFont &font)
 {
     return MeasureForm(font, 32, 26, 16);
@@ -39,6 +53,10 @@ private slots:
     void buttonsLeavingTheBarAreHidden();
     void scrollTarget_data();
     void scrollTarget();
+    void charWidthIsTheWidestAnsiCharacter_data();
+    void charWidthIsTheWidestAnsiCharacter();
+    void markBoxStaysWholeInNarrowWindows_data();
+    void markBoxStaysWholeInNarrowWindows();
 };
 
 void FormLayoutTest::heightBands_data()
@@ -209,6 +227,66 @@ void FormLayoutTest::scrollTarget()
     QFETCH(int, expected);
     const std::optional<int> target = FieldScrollTarget(static_cast<FieldScroll>(code), position, first, hidden, rows);
     QCOMPARE(target.value_or(-1), expected);
+}
+
+void FormLayoutTest::charWidthIsTheWidestAnsiCharacter_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("default font") << 0;
+    QTest::newRow("10px") << 10;
+    QTest::newRow("18px") << 18;
+}
+
+// The character unit is the widest character a value can hold, not the widest
+// glyph of the font; the label column is ten of them.
+void FormLayoutTest::charWidthIsTheWidestAnsiCharacter()
+{
+    QFETCH(int, pixelSize);
+    const QFont font = fontOfSize(pixelSize);
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (QChar c : AnsiCharacters())
+        widest = std::max(widest, fm.horizontalAdvance(c));
+    const FormMetrics m = metricsOf(font);
+    QCOMPARE(m.charWidth, widest);
+    const FormGeometry g = ComputeFormLayout({0, 0, 60 * m.charWidth, 30 * m.lineHeight}, m, 3);
+    QCOMPARE(g.labels[0].width(), 10 * widest - 2);
+}
+
+void FormLayoutTest::markBoxStaysWholeInNarrowWindows_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("extra");  // pixels beyond the narrowest width
+    for (int px : {0, 10, 18}) {
+        const QByteArray font = px ? QByteArray::number(px) + "px" : QByteArray("default");
+        for (int extra : {0, 1, 7, 40, 200})
+            QTest::newRow((font + " +" + QByteArray::number(extra)).constData()) << px << extra;
+    }
+}
+
+// From the narrowest window the form accepts on, the four buttons and the whole
+// mark box ("Markierung" with its check) are shown, side by side inside the bar,
+// and the edit boxes still hold several characters.
+void FormLayoutTest::markBoxStaysWholeInNarrowWindows()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, extra);
+    const QFont font = fontOfSize(pixelSize);
+    const QFontMetrics fm(font);
+    const int markWidth = fm.horizontalAdvance("Markierung") + 24;
+    const FormMetrics m = MeasureForm(font, 32, 26, 16, markWidth);
+    const int width = FormMinimumWidth(m) + extra;
+    const FormGeometry g = ComputeFormLayout({0, 0, width, 30 * m.lineHeight}, m, 3);
+    for (int i = 0; i < NavigationButtonCount; ++i)
+        QVERIFY2(g.buttonShown[i], qPrintable(QString::number(i)));
+    QVERIFY2(g.markBox.width() >= markWidth, qPrintable(QString::number(g.markBox.width())));
+    QVERIFY(g.markBox.left > g.buttons[3].right);
+    QVERIFY(g.markBox.right <= g.navigationFrame.right);
+    QVERIFY(g.editsShown);
+    QVERIFY2(g.edits[0].width() >= 4 * m.charWidth, qPrintable(QString::number(g.edits[0].width())));
+    // One pixel less and something of the bar no longer fits.
+    const FormGeometry less = ComputeFormLayout({0, 0, FormMinimumWidth(m) - 1, 30 * m.lineHeight}, m, 3);
+    QVERIFY(!less.buttonShown[3] || less.markBox.width() < markWidth || less.edits[0].width() < 4 * m.charWidth);
 }
 
 QTEST_MAIN(FormLayoutTest)

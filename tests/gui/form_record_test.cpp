@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "tests/shared/scopedOverride.h"
 #include "platform/codepage.h"
+#include "framework/CWinApp.h"
 #include "views/CRecordForm.h"
 #include "resources/commandIds.h"
 
@@ -170,6 +171,9 @@ private slots:
     void deletingTheLastFieldLeavesNoRows();
     void initialiseShowsTheCurrentFieldInTheLastRow();
     void tooSmallWindowHidesRowsAndBar();
+    void altLetterNeverReachesTheRecord();
+    void longValuesShowTheirStart_data();
+    void longValuesShowTheirStart();
 
 private:
     FixedClock clock_{5000};
@@ -556,6 +560,81 @@ void FormRecordTest::tooSmallWindowHidesRowsAndBar()
     host->resize(host->width(), 30 * f.metrics().lineHeight);
     QVERIFY(f.tall());
     QCOMPARE(darkPixels(f), 0);
+}
+
+// Alt with a letter that names nothing types nothing and changes nothing; Alt+M,
+// the mark box's letter, still marks the record.
+void FormRecordTest::altLetterNeverReachesTheRecord()
+{
+    CWinApp app;  // the program's application object brings the Alt guard
+    auto doc = makeDoc(3, 2);
+    auto host = openForm(*doc, 30);
+    QLineEdit *edit = host->form->editBox(0);
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, "Vogel");
+    doc->SetModifiedFlag(false);
+    clock_.Set(9000);
+    QTest::keyClick(edit, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_Q, Qt::AltModifier);
+    QCOMPARE(edit->text(), QString("Vogel"));
+    const Person &p = doc->Database().GetAt(doc->Database().GetHeadPosition());
+    QCOMPARE(p.Value(0), std::string("Vogel"));
+    QCOMPARE(p.GetChangeTime(), int32_t{5000});
+    QVERIFY(!doc->IsModified());
+    QTest::keyClick(edit, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(p.IsMarked());
+    QCOMPARE(edit->text(), QString("Vogel"));
+}
+
+void FormRecordTest::longValuesShowTheirStart_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("first record shown") << "open";
+    QTest::newRow("next record by key") << "next";
+    QTest::newRow("tab into the box") << "tab";
+    QTest::newRow("the label's letter") << "letter";
+}
+
+// A value longer than its box is shown from its start, in boxes with and without
+// the focus, until the user moves the cursor.
+void FormRecordTest::longValuesShowTheirStart()
+{
+    QFETCH(QString, how);
+    auto doc = makeDoc(3, 2);
+    PersonList &db = doc->Database();
+    const std::string longValue = "Lager die ein Besuch " + std::string(120, 'x') + " vor Donnerstag Haustuer";
+    db.SetFieldName(2, "Fel&d3");
+    for (RecordPosition p = db.GetHeadPosition(); p; db.GetNext(p))
+        for (int f = 0; f < 3; ++f)
+            db.GetAt(p).SetValueKeepTime(f, longValue);
+    auto host = openForm(*doc, 30, 30);
+    CRecordForm &f = *host->form;
+    QLineEdit *first = f.editBox(0);
+    first->setFocus();
+    if (how == "next") {
+        QTest::keyClick(first, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(host->cursorState.currentRecord, 2);
+    } else if (how == "tab") {
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.editBox(1));
+    } else if (how == "letter") {
+        QTest::keyClick(first, Qt::Key_D, Qt::AltModifier);  // "Fel&d3"
+        QCOMPARE(QApplication::focusWidget(), f.editBox(2));
+    }
+    for (int row = 0; row < 3; ++row) {
+        QLineEdit *edit = f.editBox(row);
+        QVERIFY(QFontMetrics(edit->font()).horizontalAdvance(edit->text()) > edit->width());
+        QCOMPARE(edit->cursorPosition(), 0);
+        // The text's first character is drawn at the box's left edge.
+        QVERIFY2(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->width() / 4,
+                 qPrintable(QString::number(row)));
+    }
+    QLineEdit *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_End);
+    QCOMPARE(focused->cursorPosition(), int(longValue.size()));
+    QVERIFY(focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() > focused->width() / 2);
 }
 
 QTEST_MAIN(FormRecordTest)

@@ -2,6 +2,12 @@
 // which disabled commands are dropped), the menus that follow the open windows,
 // message boxes (caption, German buttons, answers) and the data-exchange checks.
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -19,6 +25,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
+#include "framework/altTyping.h"
 #include "framework/ddx.h"
 #include "framework/translations.h"
 
@@ -103,6 +110,9 @@ private slots:
     void messageBoxBelongsToMainWindowWhenNoneIsActive();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
+    void altNeverTypesIntoAnEditBox_data();
+    void altNeverTypesIntoAnEditBox();
+    void altMnemonicsStillWorkBesideAnEditBox();
 
 private:
     QTemporaryDir config_;
@@ -345,6 +355,127 @@ void FrameworkTest::dataExchangeRefusesBadInput()
     QCOMPARE(dx.Failed(), !message.isEmpty());
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList({message}));
     QCOMPARE(v, value);
+}
+
+void FrameworkTest::altNeverTypesIntoAnEditBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    const int alt = Qt::AltModifier;
+    const int altShift = Qt::AltModifier | Qt::ShiftModifier;
+    const int altGr = Qt::AltModifier | Qt::ControlModifier;
+    const int group = Qt::AltModifier | Qt::GroupSwitchModifier;
+    QTest::newRow("line edit, Alt+X") << "line" << alt << "x"
+                                      << "";
+    QTest::newRow("line edit, Alt+Shift+Q") << "line" << altShift << "Q"
+                                            << "";
+    QTest::newRow("line edit, Alt+digit") << "line" << alt << "5"
+                                          << "";
+    QTest::newRow("line edit, plain letter") << "line" << 0 << "x"
+                                             << "x";
+    QTest::newRow("line edit, AltGr as Ctrl+Alt") << "line" << altGr << "@"
+                                                  << "@";
+    QTest::newRow("line edit, AltGr as group switch") << "line" << group << "@"
+                                                      << "@";
+    QTest::newRow("spin box, Alt+7") << "spin" << alt << "7"
+                                     << "";
+    QTest::newRow("spin box, plain 7") << "spin" << 0 << "7"
+                                       << "7";
+    QTest::newRow("editable combo, Alt+X") << "combo" << alt << "x"
+                                           << "";
+    QTest::newRow("text edit, Alt+X") << "text" << alt << "x"
+                                      << "";
+}
+
+void FrameworkTest::altNeverTypesIntoAnEditBox()
+{
+    QFETCH(QString, box);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    // The guard comes with the application object (init made one).
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *target = nullptr;
+    std::function<QString()> content;
+    if (box == "line") {
+        auto *e = new QLineEdit;
+        target = e;
+        content = [e] { return e->text(); };
+    } else if (box == "spin") {
+        auto *e = new QSpinBox;
+        e->setRange(0, 99);
+        e->setValue(0);
+        target = e;
+        content = [e] { return e->cleanText() == "0" ? QString() : e->cleanText(); };
+    } else if (box == "combo") {
+        auto *e = new QComboBox;
+        e->setEditable(true);
+        target = e;
+        content = [e] { return e->currentText(); };
+    } else {
+        auto *e = new QPlainTextEdit;
+        target = e;
+        content = [e] { return e->toPlainText(); };
+    }
+    layout->addWidget(target);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    target->setFocus();
+    if (box == "spin")
+        static_cast<QSpinBox *>(target)->selectAll();
+    const auto key = Qt::Key(text.at(0).toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(content(), typed);
+}
+
+void FrameworkTest::altMnemonicsStillWorkBesideAnEditBox()
+{
+    QMainWindow window;
+    int menuOpened = 0;
+    QMenu *file = window.menuBar()->addMenu("&Datei");
+    file->addAction("&Test");
+    connect(file, &QMenu::aboutToShow, [&] {
+        ++menuOpened;
+        QTimer::singleShot(0, file, &QMenu::close);
+    });
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    auto *first = new QLineEdit;
+    auto *label = new QLabel("&Name");
+    auto *second = new QLineEdit;
+    label->setBuddy(second);
+    auto *button = new QPushButton("&Los");
+    int clicked = 0;
+    connect(button, &QPushButton::clicked, [&] { ++clicked; });
+    layout->addWidget(first);
+    layout->addWidget(label);
+    layout->addWidget(second);
+    layout->addWidget(button);
+    window.setCentralWidget(central);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Q, Qt::AltModifier);  // names nothing
+    QCOMPARE(first->text(), QString());
+    QTest::keyClick(first, Qt::Key_L, Qt::AltModifier);  // the button
+    QTRY_COMPARE(clicked, 1);
+    QCOMPARE(first->text(), QString());
+    QTest::keyClick(first, Qt::Key_N, Qt::AltModifier);  // the label's buddy
+    QVERIFY(second->hasFocus());
+    QCOMPARE(second->text(), QString());
+    QTest::keyClick(second, Qt::Key_D, Qt::AltModifier);  // the menu
+    QTRY_COMPARE(menuOpened, 1);
+    QCOMPARE(first->text() + second->text(), QString());
+    button->setEnabled(false);  // a disabled button's letter names nothing
+    QTest::keyClick(second, Qt::Key_L, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(clicked, 1);
+    QCOMPARE(second->text(), QString());
 }
 
 QTEST_MAIN(FrameworkTest)

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "formats/updateHints.h"
+#include "framework/CWinApp.h"
 #include "tests/gui/grid_fixture.h"
 
 using namespace tavir;
@@ -105,6 +106,21 @@ private slots:
             QCOMPARE(h.lHint, (2L << 16) | 1);
         }
         QVERIFY(win.w.hints.empty());
+    }
+
+    // Alt with a letter neither opens the editor nor types into it.
+    void altLettersNeverTypeIntoACell()
+    {
+        CWinApp app;  // the program's application object brings the Alt guard
+        Window win;
+        QTest::keyClick(win.grid().widget(), Qt::Key_X, Qt::AltModifier);
+        QVERIFY(!win.grid().cellEditor());
+        QTest::keyClicks(win.grid().widget(), "V");
+        QVERIFY(win.grid().cellEditor());
+        QTest::keyClick(win.grid().cellEditor(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyClick(win.grid().cellEditor(), Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(win.grid().cellEditor()->text(), QString("V"));
+        QCOMPARE(win.value(1, 1), QString("V"));
     }
 
     void enterOpensWithTheValueSelectedAndEnterCloses()
@@ -227,6 +243,52 @@ private slots:
         QTEST(win.w.cursor().currentRecord, "record");
         QTEST(win.w.cursor().currentField, "field");
         QVERIFY(!win.grid().cellEditor());
+    }
+
+    // Moving the current cell and typing into it with columns wider than the
+    // window: after every key the cell's start, the open editor and the editor's
+    // text cursor lie inside the window. Widths are in column units.
+    void currentCellStaysInSight_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("wide first field") << QList<int>{137, 10, 10, 10} << "R R R L L L";
+        QTest::newRow("wide second field") << QList<int>{10, 137, 10, 10} << "R R R L L L";
+        QTest::newRow("two wide fields") << QList<int>{50, 137, 137, 10} << "R R R L L L";
+        QTest::newRow("editor on a wide field") << QList<int>{10, 137, 10, 10} << "R E End x E R E E L E";
+        QTest::newRow("typing walks the editor's end") << QList<int>{10, 137, 10} << "R a b End E";
+        QTest::newRow("end key in the editor") << QList<int>{137, 10} << "E End E R L E End";
+    }
+    void currentCellStaysInSight()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(QString, keys);
+        GridWindow w;
+        test::FillDatabase(w.db(), int(widths.size()), 5);
+        for (RecordPosition p = w.db().GetHeadPosition(); p; w.db().GetNext(p))
+            w.db().GetAt(p).SetValueKeepTime(0, std::string(200, 'v') + "Ende");
+        for (int i = 0; i < widths.size(); ++i)
+            w.db().SetColumnWidth(i, widths[i]);
+        w.open({600, 300});
+        const int width = w.viewport()->width();
+        QVERIFY(137 * w.grid().state().columnUnit() > width);
+        for (const QString &k : keys.split(' ')) {
+            QWidget *to = w.grid().cellEditor() ? static_cast<QWidget *>(w.grid().cellEditor()) : w.grid().widget();
+            const Qt::Key key = k == "R"     ? Qt::Key_Right
+                                : k == "L"   ? Qt::Key_Left
+                                : k == "E"   ? Qt::Key_Return
+                                : k == "End" ? Qt::Key_End
+                                             : Qt::Key(k.at(0).toUpper().unicode());
+            QTest::keyClick(to, key);
+            settle();
+            const GridRect r = w.grid().state().currentCellRect();
+            QVERIFY2(r.left >= w.grid().state().numberColumnWidth() && r.left < width, qPrintable(k));
+            if (QLineEdit *editor = w.grid().cellEditor()) {
+                QVERIFY2(w.viewport()->rect().contains(editor->geometry()), qPrintable(k));
+                const QRect cursor = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                QVERIFY2(editor->rect().contains(cursor.center()), qPrintable(k));
+            }
+        }
     }
 
     void pageDownMovesAWindowful()
@@ -518,6 +580,47 @@ private slots:
             for (int x = left + 3; x < left + win.s().columnWidth(1) - 3; ++x)
                 inkBelowFirstLine += qGray(img.pixel(x, y)) < 100;
         QCOMPARE(inkBelowFirstLine, 0);
+    }
+
+    // The pressed number cell of a marked row, rendered at 100 % and at 200 %: its
+    // shadow along the top and the left edge is two pixels (points) deep, where a
+    // raised cell shows white and light grey.
+    void markedRowIsSeenAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void markedRowIsSeenAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        Window win(2, 3);
+        win.w.db().ToggleMark(win.w.db().FindIndex(1));
+        win.w.document().UpdateAllViews(nullptr, 0, HINT_REFRESH);
+        settle();
+        QPixmap pm(win.vp()->size() * scale);
+        pm.setDevicePixelRatio(scale);
+        win.vp()->render(&pm);
+        const QImage img = pm.toImage();
+        const int w0 = win.s().numberColumnWidth();
+        auto shadowDepth = [&](int n, bool top) {
+            // Device pixels of shadow (gray 128 or darker) going in from the outline.
+            const int s = int(scale);
+            int depth = 0;
+            for (int d = 0; d < 4 * s; ++d) {
+                const int x = top ? (w0 / 2) * s : d;
+                const int y = top ? win.s().rowTop(n) * s + d : (win.s().rowTop(n) + 5) * s;
+                if (qGray(img.pixel(x, y)) > 128)
+                    break;
+                ++depth;
+            }
+            return depth;
+        };
+        for (bool top : {true, false}) {
+            QVERIFY2(shadowDepth(2, top) >= 2 * int(scale), qPrintable(QString::number(shadowDepth(2, top))));
+            QCOMPARE(shadowDepth(1, top), 0);  // raised: the light edge comes first
+            QCOMPARE(shadowDepth(3, top), 0);
+        }
     }
 
     void columnsPastTheFieldsAreEmpty18Units()

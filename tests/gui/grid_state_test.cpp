@@ -397,6 +397,33 @@ private slots:
         QTEST(clamped, "clamped");
     }
 
+    // A cell wider or higher than the window that lies wholly outside it scrolls
+    // in until its top-left corner shows; the editor is cut at the window's edge.
+    void oversizedCellShowsItsStart()
+    {
+        StateFixture f(3, 10, 600, 200);
+        f.db.SetColumnWidth(0, 50);
+        f.db.SetColumnWidth(1, 137);
+        f.db.SetColumnWidth(2, 137);
+        f.db.SetRecordLines(f.db.FindIndex(8), 3);
+        f.state.setClientSize(600, 70);  // less than three lines below the header
+        f.state.relayout();
+        f.cell.currentField = 3;
+        f.cell.currentRecord = 9;
+        f.cell.currentPosition = f.db.FindIndex(8);
+        GridScrollState &narrow = f.state;
+        narrow.ensureCurrentVisible();
+        const GridRect r = narrow.currentCellRect();
+        QVERIFY(r.left >= W0 && r.left < 600);
+        QVERIFY(r.top >= RU && r.top < 70);
+        QCOMPARE(narrow.firstVisibleColumn, 2);
+        const GridRect e = narrow.editorRect();
+        QCOMPARE(e.left, r.left + 2);
+        QCOMPARE(e.top, r.top + 2);
+        QCOMPARE(e.right, 600);
+        QCOMPARE(e.bottom, 70);
+    }
+
     void scrollBarsShowWhenTheDataExceedTheWindow()
     {
         struct Case {

@@ -89,6 +89,7 @@ private slots:
     void placementSurvivesRestart();
     void placementOffEveryScreenComesBack();
     void toolbarHasFifteenButtonsAndSevenGaps();
+    void toolbarButtonShowsItsCommandsState();
     void statusIndicatorsFollowKeyLocks_data();
     void statusIndicatorsFollowKeyLocks();
     void menuPromptCoversPaneZero();
@@ -267,6 +268,52 @@ void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
     QVERIFY(!frame()->ToolBarAction(32772)->isEnabled());
 }
 
+namespace {
+
+// How many pixels are darker than gray 100 (the embossed disabled look has none).
+int DarkPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
+
+}  // namespace
+
+// The Info button follows the state of its command: grey and dead while no About
+// box is there, working once one is.
+void MainFrameTest::toolbarButtonShowsItsCommandsState()
+{
+    QVERIFY(start());
+    QAction *info = frame()->ToolBarAction(cmd::AppAbout);
+    QWidget *button = frame()->ToolBar()->widgetForAction(info);
+    QVERIFY(info && button);
+    bool aboutBoxThere = false;
+    int shown = 0;
+    frame()->AttachCommand(
+        cmd::AppAbout, [&shown] { ++shown; }, [&aboutBoxThere](CCmdUI &ui) { ui.Enable(aboutBoxThere); });
+    frame()->OnIdleUpdate();
+    QVERIFY(!info->isEnabled());
+    QVERIFY(!button->isEnabled());
+    const QImage disabled = button->grab().toImage();
+    QCOMPARE(DarkPixels(disabled), 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    aboutBoxThere = true;
+    frame()->OnIdleUpdate();
+    QVERIFY(info->isEnabled());
+    const QImage enabled = button->grab().toImage();
+    QVERIFY2(DarkPixels(enabled) > 10, qPrintable(QString::number(DarkPixels(enabled))));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shown, 1);
+    // The same holds for any button whose command is disabled: save without a database.
+    QWidget *save = frame()->ToolBar()->widgetForAction(frame()->ToolBarAction(cmd::FileSave));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(DarkPixels(save->grab().toImage()), 0);
+}
+
 void MainFrameTest::statusIndicatorsFollowKeyLocks_data()
 {
     QTest::addColumn<bool>("caps");
@@ -389,7 +436,7 @@ void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
         d->reject();
     });
     QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
-    QCOMPARE(proposal, QStringLiteral("Unbenann.tvx"));
+    QCOMPARE(proposal, QStringLiteral("Unbenannt.tvx"));
 }
 
 void MainFrameTest::saveAsFilterChoosesNativeVersion_data()

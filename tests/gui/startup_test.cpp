@@ -8,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 
 #include "app/CMainFrame.h"
 #include "app/CStartDialog.h"
@@ -43,6 +44,9 @@ private slots:
     void unreadableCommandLineFileIsReportedAndProgramRuns();
     void fileTypeEntryIsWrittenOnlyWhenMissing_data();
     void fileTypeEntryIsWrittenOnlyWhenMissing();
+    void titleIsCentredOverTheFrameAsItFinallyStands_data();
+    void titleIsCentredOverTheFrameAsItFinallyStands();
+    void commandLineMessageComesOverThePlacedFrame();
     void startDialogChoiceRunsItsCommand_data();
     void startDialogChoiceRunsItsCommand();
 
@@ -256,6 +260,50 @@ void StartupTest::titleStaysFor2500Milliseconds()
     const bool more = app_->OnIdle(0);
     QCOMPARE(app_->TitleWindow() != nullptr, stays);
     QCOMPARE(more, stays);  // idle time goes on only while the picture waits
+}
+
+void StartupTest::titleIsCentredOverTheFrameAsItFinallyStands_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QRect>("placed");  // where the frame goes after it was shown
+    QTest::newRow("first start, placed by the system") << QByteArray() << QRect(140, 90, 620, 480);
+    QTest::newRow("first start, left where it was shown") << QByteArray() << QRect();
+    QTest::newRow("saved placement") << QByteArray("[Settings]\nWindowPos=0,1,-1,-1,-1,-1,200,120,760,560\n")
+                                     << QRect(60, 40, 700, 520);
+}
+
+// On the virtual screen the frame is moved after it was shown, as a window
+// manager places a new window; the title picture stays centred over it.
+void StartupTest::titleIsCentredOverTheFrameAsItFinallyStands()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QRect, placed);
+    QVERIFY(start(ini));
+    CMainFrame *frame = app_->MainFrame();
+    CTitleWindow *title = app_->TitleWindow();
+    QVERIFY(title && title->isVisible());
+    // The frame is on the screen before the picture opens over it.
+    QVERIFY(frame->windowHandle()->isExposed());
+    if (placed.isValid())
+        frame->setGeometry(placed);
+    QCoreApplication::processEvents();
+    const QPoint offset = title->frameGeometry().center() - frame->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// A message about the file on the command line opens when the frame stands
+// where it will stay: shown, exposed and painted.
+void StartupTest::commandLineMessageComesOverThePlacedFrame()
+{
+    bool frameOnScreen = false;
+    SetMessageBoxHook([&](const QString &, unsigned) {
+        CMainFrame *frame = app_->MainFrame();
+        frameOnScreen = frame && frame->isVisible() && frame->windowHandle()->isExposed();
+        return int(IDOK);
+    });
+    QVERIFY(start(QByteArray(), config_->Path("fehlt.tvx")));
+    SetMessageBoxHook({});
+    QVERIFY(frameOnScreen);
 }
 
 void StartupTest::commandLineFileOpensMaximised_data()

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -127,6 +128,7 @@ private slots:
     void onlyTheActiveWindowWritesTheStatusPane();
     void closingTheLastWindowClearsTheStatusPane();
     void focusReturnsWhenTheWindowIsActivatedAgain();
+    void formWindowKeepsItsMarkBoxWhenNarrowed();
     void updatesToAllWindowsLeaveTheActiveWindow_data();
     void updatesToAllWindowsLeaveTheActiveWindow();
     void clickOnTheBackgroundKeepsTheFocus();
@@ -697,6 +699,34 @@ void ViewCommandsTest::closingTheLastWindowClearsTheStatusPane()
     QTRY_COMPARE(frame_->GetMessageText(), LoadQString(57345));
 }
 
+// Three form windows side by side in a frame too narrow for them: each keeps the
+// width its navigation bar and whole mark box need; list windows share it out.
+void ViewCommandsTest::formWindowKeepsItsMarkBoxWhenNarrowed()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("narrow.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    QList<CTavirView *> views = {v, newWindow(v), newWindow(v)};
+    frame_->resize(700, frame_->height());
+    QCoreApplication::processEvents();
+    frame_->MdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    for (CTavirView *w : views) {
+        CRecordForm *form = w->form();
+        QVERIFY(form);
+        QVERIFY(form->navigationButton(3)->isVisible());
+        QCheckBox *mark = form->markBox();
+        QVERIFY(mark->isVisible());
+        QVERIFY(mark->width() >= mark->sizeHint().width());
+        QVERIFY(mark->geometry().right() < form->width());
+    }
+    const int formMinimum = FormMinimumWidth(v->form()->metrics());
+    for (CTavirView *w : views)
+        w->runCommand(cmd::SwitchView);
+    QCoreApplication::processEvents();
+    frame_->MdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    QVERIFY2(v->width() < formMinimum, qPrintable(QString::number(v->width())));
+}
+
 void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
 {
     CTavirView *v = open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
@@ -711,9 +741,11 @@ void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
     // the focus goes back to the third field's box.
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
     QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
-    // Coming back does not select the text: typing goes on after it.
+    // Coming back does not select the text: typing goes in at the cursor, which
+    // stands at the start of a value the box has just shown.
+    QVERIFY(!v->form()->editBox(2)->hasSelectedText());
     QTest::keyClicks(v->form()->editBox(2), "X");
-    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("r1f3X"));
+    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("Xr1f3"));
 }
 
 // A change announced to every window (new fields, a repeated initial update)
