@@ -201,8 +201,9 @@ void CTavirView::registerEnableRules()
     };
     OnUpdateCommand(cmd::MarkAll, canMarkAll);
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
-    OnUpdateCommand(cmd::UnmarkAll,
-                    [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
+    // Marks that mark all could set can always be taken away again, also where
+    // records without fields leave the window without a current record.
+    OnUpdateCommand(cmd::UnmarkAll, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
 }
 
 void CTavirView::runCommand(int commandId)
