@@ -17,6 +17,7 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
@@ -383,7 +384,8 @@ void CTavirView::insertFromFile()
                 static_cast<int>(GetDocument()->MergeRecords(source.Database(), cursor_.currentPosition).changed);
         }
     }
-    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION,
+                  HelpPromptBase + ids::InsertedCount);
 }
 
 void CTavirView::switchPresentation()
