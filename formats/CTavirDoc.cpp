@@ -283,25 +283,30 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
 // converted to Windows-1252 first and then read without an OEM code page.
 bool CTavirDoc::readDelimitedText(int fd)
 {
+    replacedCharacters_ = 0;
+    const OemCodePage oem = GetOemCodePage();
+    // The encoding is decided from the whole file in one pass of pieces; the
+    // reading then starts again at the beginning (a regular file: the open
+    // refused every other kind).
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    bool utf8 = encodingOverride_ == TextEncoding::Utf8;
+    int err = 0;
+    if (!encodingOverride_ && (start < 0 || !IsUtf8File(fd, &utf8, &err) || ::lseek(fd, start, SEEK_SET) != start))
+        return false;
+    textEncoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Oem;
+    if (!utf8)
+        return ReadSdf(fd, *database, oem);
+    // UTF-8 is converted to Windows-1252 in memory and read from there.
     constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
     std::string bytes;
-    int err = 0;
     if (!ReadAllFrom(fd, bytes, kLargest, &err))
         return false;
-    const TextEncoding enc = encodingOverride_   ? *encodingOverride_
-                             : IsUtf8Text(bytes) ? TextEncoding::Utf8
-                                                 : TextEncoding::Oem;
-    replacedCharacters_ = 0;
-    if (enc == TextEncoding::Utf8)
-        bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
+    bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
     FdGuard text{MemoryFileOf(bytes)};
     if (text.fd < 0)
         return false;
     std::string().swap(bytes);
-    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
-        return false;
-    textEncoding = enc;
-    return true;
+    return ReadSdf(text.fd, *database, OemCodePage::Ansi);
 }
 
 bool CTavirDoc::writeDelimitedText(ByteWriter &out)

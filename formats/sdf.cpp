@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cerrno>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,10 +152,10 @@ public:
         ends_[filled_++] = static_cast<uint16_t>(size_);
     }
     // A record of exactly count values (empty ones added, later ones dropped).
-    std::unique_ptr<Person> make(int count, int32_t changeTime)
+    std::unique_ptr<Person> make(PersonList &db, int count, int32_t changeTime)
     {
         padTo(count);
-        auto p = Person::MakeEmpty();
+        auto p = db.NewEmptyRecord();
         const size_t size = count == 0 ? 0 : ends_[count - 1];
         p->SetPackedValues(std::string_view(reinterpret_cast<const char *>(data_.data()), size), ends_.data(), count);
         p->SetChangeTime(changeTime);
@@ -265,7 +266,7 @@ afterField:
 recordEnd:
     if (fixedCount < 0 && fieldIndex > 0)
         fixedCount = fieldIndex < MaxFields ? fieldIndex : MaxFields;
-    last = db.InsertRecordAfter(last, values.make(fixedCount < 0 ? 0 : fixedCount, now));
+    last = db.InsertRecordAfter(last, values.make(db, fixedCount < 0 ? 0 : fixedCount, now));
     c = src.next();
     if (c != kEnd && db.GetRecordCount() < MaxRecords)
         goto recordStart;
@@ -294,6 +295,12 @@ bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError)
     ByteSource src(fd);
     bool ok = true;
     try {
+        // Room for the values (about the file's bytes) and for as many records
+        // as the file could hold; only what is used takes memory.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            db.PrepareRecords(std::min<size_t>(MaxRecords, static_cast<size_t>(st.st_size)),
+                              static_cast<size_t>(st.st_size));
         readRecords(src, db, cp);
     } catch (const std::bad_alloc &) {
         ok = false;
