@@ -77,21 +77,6 @@ CMainFrame::CMainFrame()
         if (CWinApp *app = AfxGetApp())
             app->WinHelp(HELP_PARTIALKEY, 0);
     });
-    OnCommand(cmd::Settings, [this] {
-        if (runSettingsDialog && runSettingsDialog(this))
-            RefreshViews();
-    });
-    OnUpdateCommand(cmd::Settings, [this](CCmdUI &ui) { ui.Enable(bool(runSettingsDialog)); });
-    OnCommand(cmd::CdPlayer, [this] {
-        if (cdPlayer) {
-            cdPlayer->raise();
-            cdPlayer->activateWindow();
-            cdPlayer->setFocus(Qt::OtherFocusReason);
-        } else if (createCdPlayer) {
-            cdPlayer = createCdPlayer(this);
-        }
-    });
-    OnUpdateCommand(cmd::CdPlayer, [this](CCmdUI &ui) { ui.Enable(cdPlayer || createCdPlayer); });
 }
 
 bool CMainFrame::LoadFrame()

@@ -2,9 +2,9 @@
 // The program's main window: the MDI frame with toolbar, status bar and menus. It
 // keeps its placement (WindowPos) and the file dialogs' filter choices
 // (FileFilters) across runs, opens files dropped on it, runs the start dialog
-// (command 110) and the settings dialog, and refreshes the registered views after
-// the settings changed.
-#include <functional>
+// (command 110) and refreshes the registered views after the settings changed.
+// The feature folders' commands (settings, CD panel) are attached to it by
+// AttachFrameFeatures (app/frameFeatures.h).
 #include <string>
 #include <vector>
 
@@ -57,11 +57,6 @@ public:
     unsigned insertFilterIndex = 1;
     std::vector<QPointer<CView>> viewWindows;
     int viewWindowCount = 0;
-    QPointer<QWidget> cdPlayer;
-
-    // Dialogs set by the program: while unset, their commands are disabled.
-    std::function<bool(QWidget *parent)> runSettingsDialog;  // true: closed with OK
-    std::function<QWidget *(QWidget *parent)> createCdPlayer;
 
 protected:
     bool OnClose() override;

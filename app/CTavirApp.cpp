@@ -17,7 +17,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTitleWindow.h"
-#include "dialogs/CAboutDialog.h"
+#include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
 #include "dialogs/CSettingsDialog.h"
 #include "dialogs/CPageLayoutDialog.h"
@@ -33,7 +33,6 @@
 #include "framework/strings.h"
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
-#include "media/CCdPlayerDialog.h"
 #include "media/QtMciOutputs.h"
 #include "platform/mci.h"
 #include "platform/profile.h"
@@ -118,11 +117,6 @@ CTavirApp::CTavirApp(QString commandLine) : commandLine_(std::move(commandLine))
     OnCommand(cmd::FileNew, [this] { onFileNew(); });
     OnCommand(cmd::FileOpen, [this] { onFileOpen(); });
     OnCommand(cmd::FilePrintSetup, [this] { onFilePrintSetup(); });
-    OnCommand(cmd::AppAbout, [this] {
-        if (runAboutBox)
-            runAboutBox();
-    });
-    OnUpdateCommand(cmd::AppAbout, [this](CCmdUI &ui) { ui.Enable(bool(runAboutBox)); });
 }
 
 CTavirApp::~CTavirApp()
@@ -179,21 +173,10 @@ bool CTavirApp::InitInstance()
         return false;
     }
     SetMainWnd(frame);
-    frame->runSettingsDialog = [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); };
-    runAboutBox = [this] {
-        CAboutDialog dlg(ReadSystemFacts(), windowsVersion, MainFrame());
-        dlg.DoModal();
-    };
+    AttachSettingsCommand(*frame, [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); });
     if (!mci_)
         mci_ = CreateProgramMci();
-    frame->createCdPlayer = [this](QWidget *parent) -> QWidget * {
-        auto *panel = new CCdPlayerDialog(*mci_, SteadyMciClock(), parent);
-        if (!panel->Create()) {
-            delete panel;
-            return nullptr;
-        }
-        return panel;
-    };
+    AttachFrameFeatures(*frame, *this);
     frame->ShowAtStart(startupShowCommand);
     // The frame with its menu and toolbar is painted, where the window manager
     // put it, before the title picture or a message box opens over it.

@@ -59,9 +59,6 @@ public:
     void SetMultimediaRoutine(std::unique_ptr<Mci> mci);
     Mci *MultimediaRoutine() const { return mci_.get(); }
 
-    // The About box; the command stays disabled while unset (start-up sets it).
-    std::function<void()> runAboutBox;
-
     // What views, their documents and the feature folders take from the program.
     ViewEnvironment &Environment();
 

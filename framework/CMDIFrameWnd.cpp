@@ -4,9 +4,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,45 +11,35 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
+#include "framework/CCommandToolBar.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMenuBuilder.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
+#include "framework/commandAction.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
-namespace {
 
-constexpr unsigned RecentFilesCount = 4;
-
-const char *const IdProperty = "commandId";
-
-unsigned IdOf(const QAction *a)
-{
-    return a->property(IdProperty).toUInt();
-}
-
-// A name shown as a menu item: its ampersands are doubled so they stay visible.
-QString MenuText(QString name)
-{
-    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-}  // namespace
-
-CMDIFrameWnd::CMDIFrameWnd() : mdiArea_(new QMdiArea(this))
+CMDIFrameWnd::CMDIFrameWnd()
+    : mdiArea_(new QMdiArea(this)),
+      menus_(new CMenuBuilder(
+          this, mdiArea_, [this](unsigned id) { return QueryCommand(id); }, this))
 {
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
     setAcceptDrops(true);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::onSubWindowActivated);
+    connect(menus_, &CMenuBuilder::commandChosen, this, &CMDIFrameWnd::OnUserCommand);
+    connect(menus_, &CMenuBuilder::commandHighlighted, this, &CMDIFrameWnd::showPrompt);
+    connect(menus_, &CMenuBuilder::menuClosed, this, [this] { panes_.ClearPrompt(); });
 
     OnCommand(cmd::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
     OnCommand(cmd::WindowTile, [this] { mdiArea_->tileSubWindows(); });
@@ -103,21 +90,29 @@ CView *CMDIFrameWnd::GetActiveView() const
 
 // --- command route ----------------------------------------------------------
 
+std::vector<CCmdTarget *> CMDIFrameWnd::CommandRoute() const
+{
+    std::vector<CCmdTarget *> route;
+    if (CMDIChildWnd *child = MDIGetActive()) {
+        if (CView *view = child->GetActiveView())
+            route.push_back(view);
+        route.push_back(child->GetDocHost());
+        route.push_back(child);
+    }
+    route.push_back(const_cast<CMDIFrameWnd *>(this));
+    if (CWinApp *app = AfxGetApp())
+        route.push_back(app);
+    return route;
+}
+
 bool CMDIFrameWnd::SendCommand(unsigned id)
 {
-    if (CMDIChildWnd *child = MDIGetActive()) {
-        CView *view = child->GetActiveView();
-        if (view && view->OnCmdMsg(id))
+    // The first target that handles id runs it; its handler may close windows,
+    // so the route is not looked at again afterwards.
+    for (CCmdTarget *target : CommandRoute())
+        if (target->OnCmdMsg(id))
             return true;
-        if (child->GetDocHost()->OnCmdMsg(id))
-            return true;
-        if (child->OnCmdMsg(id))
-            return true;
-    }
-    if (OnCmdMsg(id))
-        return true;
-    CWinApp *app = AfxGetApp();
-    return app && app->OnCmdMsg(id);
+    return false;
 }
 
 void CMDIFrameWnd::PostCommand(unsigned id)
@@ -128,19 +123,9 @@ void CMDIFrameWnd::PostCommand(unsigned id)
 CCmdUI CMDIFrameWnd::QueryCommand(unsigned id)
 {
     CCmdUI ui(id);
-    if (CMDIChildWnd *child = MDIGetActive()) {
-        CView *view = child->GetActiveView();
-        if (view && view->OnUpdateCmdUI(ui))
-            return ui;
-        if (child->GetDocHost()->OnUpdateCmdUI(ui))
-            return ui;
-        if (child->OnUpdateCmdUI(ui))
-            return ui;
-    }
-    if (OnUpdateCmdUI(ui))
-        return ui;
-    if (CWinApp *app = AfxGetApp())
-        app->OnUpdateCmdUI(ui);
+    for (CCmdTarget *target : CommandRoute())
+        if (target->OnUpdateCmdUI(ui))
+            break;
     return ui;
 }
 
@@ -157,156 +142,26 @@ void CMDIFrameWnd::OnUserCommand(unsigned id)
     SendCommand(id);
 }
 
-// --- menus -----------------------------------------------------------------
+// --- menus, keys, toolbar, status bar -----------------------------------------
 
 void CMDIFrameWnd::LoadMenus(std::span<const MenuItemDef> menuNoDoc, std::span<const MenuItemDef> menuDoc)
 {
-    menuNoDoc_ = menuNoDoc;
-    menuDoc_ = menuDoc;
-    menusLoaded_ = true;
-    docMenuShown_ = !mdiArea_->subWindowList().isEmpty();
-    buildMenu(docMenuShown_ ? menuDoc_ : menuNoDoc_);
+    menus_->Load(menuNoDoc, menuDoc, !mdiArea_->subWindowList().isEmpty());
 }
 
 void CMDIFrameWnd::UpdateMenuForChildren()
 {
-    const bool hasChildren = !mdiArea_->subWindowList().isEmpty();
-    if (!menusLoaded_ || hasChildren == docMenuShown_)
-        return;
-    docMenuShown_ = hasChildren;
-    buildMenu(hasChildren ? menuDoc_ : menuNoDoc_);
+    menus_->ShowFor(!mdiArea_->subWindowList().isEmpty());
+}
+
+QMenu *CMDIFrameWnd::CreatePopup(std::span<const MenuItemDef> items, QWidget *parent)
+{
+    return menus_->CreatePopup(items, parent);
 }
 
 QMenuBar *CMDIFrameWnd::MenuBarWidget() const
 {
     return menuBar();
-}
-
-void CMDIFrameWnd::buildMenu(std::span<const MenuItemDef> items)
-{
-    QMenuBar *bar = menuBar();
-    bar->clear();
-    for (size_t pos = 0; pos < items.size(); ++pos) {
-        if (items[pos].kind != MenuItemDef::Popup)
-            continue;
-        QMenu *popup = bar->addMenu(QString::fromUtf8(items[pos].text));
-        ++pos;
-        fillPopup(popup, items, pos);
-    }
-}
-
-void CMDIFrameWnd::fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos)
-{
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { updatePopup(menu); });
-    connect(menu, &QMenu::aboutToHide, this, [this] { clearPrompt(); });
-    for (; pos < items.size() && items[pos].kind != MenuItemDef::End; ++pos) {
-        const MenuItemDef &d = items[pos];
-        if (d.kind == MenuItemDef::Separator) {
-            menu->addSeparator();
-        } else if (d.kind == MenuItemDef::Popup) {
-            QMenu *sub = menu->addMenu(QString::fromUtf8(d.text));
-            ++pos;
-            fillPopup(sub, items, pos);
-        } else {
-            QAction *a = menu->addAction(QString::fromUtf8(d.text));
-            a->setProperty(IdProperty, d.id);
-            const unsigned id = d.id;
-            connect(a, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
-            connect(a, &QAction::hovered, this, [this, id] { showPrompt(id); });
-        }
-    }
-}
-
-QMenu *CMDIFrameWnd::CreatePopup(std::span<const MenuItemDef> items, QWidget *parent)
-{
-    auto *menu = new QMenu(parent);
-    size_t pos = 0;
-    if (!items.empty() && items[0].kind == MenuItemDef::Popup)
-        pos = 1;  // the popup's own entry
-    fillPopup(menu, items, pos);
-    return menu;
-}
-
-void CMDIFrameWnd::updatePopup(QMenu *menu)
-{
-    QAction *recent = nullptr;
-    bool windowMenu = false;
-    for (QAction *a : menu->actions()) {
-        const unsigned id = IdOf(a);
-        if (id == 0 || a->property("generated").toBool())
-            continue;
-        if (id == cmd::FileMru1)
-            recent = a;
-        if (id == cmd::WindowCascade)
-            windowMenu = true;
-        CCmdUI ui = QueryCommand(id);
-        a->setEnabled(ui.IsEnabled());
-        if (ui.Checked() >= 0) {
-            a->setCheckable(true);
-            a->setChecked(ui.Checked() != 0);
-        }
-        if (!ui.Text().isEmpty())
-            a->setText(ui.Text());
-    }
-    if (recent)
-        fillRecentFiles(menu, recent);
-    if (windowMenu)
-        fillWindowList(menu);
-}
-
-void CMDIFrameWnd::fillRecentFiles(QMenu *menu, QAction *placeholder)
-{
-    for (QAction *a : menu->actions())
-        if (a->property("generated").toBool() && IdOf(a) != 0)
-            delete a;
-    CWinApp *app = AfxGetApp();
-    const QStringList files = app ? app->RecentFiles() : QStringList();
-    placeholder->setVisible(files.isEmpty());
-    placeholder->setEnabled(false);
-    for (int i = 0; i < files.size() && i < int(RecentFilesCount); ++i) {
-        // A long path is shortened in its middle; an ampersand in it is shown, not a mnemonic.
-        const QString shown =
-            menu->fontMetrics().elidedText(files[i], Qt::ElideMiddle, menu->fontMetrics().averageCharWidth() * 60);
-        auto *a = new QAction(QStringLiteral("&%1 ").arg(i + 1) + MenuText(shown), menu);
-        a->setToolTip(files[i]);
-        const unsigned id = cmd::FileMru1 + unsigned(i);
-        a->setProperty(IdProperty, id);
-        a->setProperty("generated", true);
-        connect(a, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
-        connect(a, &QAction::hovered, this, [this, id] { showPrompt(id); });
-        menu->insertAction(placeholder, a);
-    }
-}
-
-void CMDIFrameWnd::fillWindowList(QMenu *menu)
-{
-    for (QAction *a : menu->actions())
-        if (a->property("windowList").toBool())
-            delete a;
-    const QList<QMdiSubWindow *> windows = mdiArea_->subWindowList();
-    if (windows.isEmpty())
-        return;
-    QAction *sep = menu->addSeparator();
-    sep->setProperty("windowList", true);
-    int n = 1;
-    for (QMdiSubWindow *w : windows) {
-        if (n > int(cmd::WindowLastChild - cmd::WindowFirstChild + 1))
-            break;
-        QString title = w->windowTitle();
-        title.replace(QLatin1String("[*]"), w->isWindowModified() ? QStringLiteral("*") : QString());
-        QAction *a = menu->addAction(QStringLiteral("&%1 ").arg(n++) + MenuText(title));
-        a->setProperty("windowList", true);
-        a->setCheckable(true);
-        a->setChecked(w == mdiArea_->currentSubWindow());
-        QPointer<QMdiSubWindow> target(w);
-        connect(a, &QAction::triggered, this, [this, target] {
-            if (!target)
-                return;
-            if (target->isMinimized())
-                target->showNormal();
-            mdiArea_->setActiveSubWindow(target);
-        });
-    }
 }
 
 // The keys every MDI program has for its windows: Ctrl+F4 closes the active one
@@ -341,7 +196,7 @@ void CMDIFrameWnd::LoadAccelerators(std::span<const AcceleratorDef> table)
         auto *a = new QAction(this);
         a->setShortcut(QKeySequence::fromString(QString::fromLatin1(d.keys), QKeySequence::PortableText));
         a->setShortcutContext(Qt::WindowShortcut);
-        a->setProperty(IdProperty, d.id);
+        SetCommandId(a, d.id);
         a->setProperty("accelerator", true);
         const unsigned id = d.id;
         connect(a, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
@@ -349,127 +204,55 @@ void CMDIFrameWnd::LoadAccelerators(std::span<const AcceleratorDef> table)
     }
 }
 
-// --- toolbar and status bar -------------------------------------------------
-
 bool CMDIFrameWnd::CreateToolBar(const QPixmap &strip, QSize buttonSize, std::span<const unsigned> buttons)
 {
-    int images = 0;
-    for (unsigned id : buttons)
-        images += id != 0;
-    if (strip.isNull() || strip.width() < images * buttonSize.width() || strip.height() < buttonSize.height())
+    toolBar_ = CCommandToolBar::Create(strip, buttonSize, buttons, this);
+    if (!toolBar_)
         return false;
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
-    toolBar_->setMovable(false);
-    toolBar_->setFloatable(false);
-    toolBar_->setIconSize(buttonSize);
-    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    int image = 0;
-    for (unsigned id : buttons) {
-        if (id == 0) {
-            toolBar_->addSeparator();
-            continue;
-        }
-        QPixmap picture = strip.copy(image++ * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
-        QIcon icon(picture);
-        icon.addPixmap(QPixmap::fromImage(DisabledToolImage(picture.toImage())), QIcon::Disabled);
-        QAction *a = toolBar_->addAction(icon, LoadQString(id));
-        a->setProperty(IdProperty, id);
-        a->setStatusTip(QString());
-        connect(a, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
-        connect(a, &QAction::hovered, this, [this, id] { showPrompt(id); });
-        toolActions_[id] = a;
-    }
-    toolBar_->installEventFilter(this);
+    connect(toolBar_, &CCommandToolBar::commandChosen, this, &CMDIFrameWnd::OnUserCommand);
+    connect(toolBar_, &CCommandToolBar::commandHighlighted, this, &CMDIFrameWnd::showPrompt);
+    connect(toolBar_, &CCommandToolBar::pointerLeft, this, [this] { panes_.ClearPrompt(); });
     addToolBar(Qt::TopToolBarArea, toolBar_);
     return true;
 }
 
-QImage CMDIFrameWnd::DisabledToolImage(const QImage &picture)
+QToolBar *CMDIFrameWnd::ToolBar() const
 {
-    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage out(src.size(), QImage::Format_ARGB32);
-    out.fill(Qt::transparent);
-    constexpr int ButtonFace = 192;
-    auto drawn = [&src](int x, int y) {
-        const QRgb p = src.pixel(x, y);
-        return qAlpha(p) >= 128 && qGray(p) < ButtonFace;
-    };
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x)
-            if (drawn(x, y) && x + 1 < out.width() && y + 1 < out.height())
-                out.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x)
-            if (drawn(x, y))
-                out.setPixel(x, y, qRgb(128, 128, 128));
-    return out;
+    return toolBar_;
 }
 
 QAction *CMDIFrameWnd::ToolBarAction(unsigned id) const
 {
-    auto it = toolActions_.find(id);
-    return it == toolActions_.end() ? nullptr : it->second;
+    return toolBar_ ? toolBar_->Action(id) : nullptr;
 }
 
 bool CMDIFrameWnd::CreateStatusBar(int minWidth, std::span<const unsigned> indicators)
 {
-    QStatusBar *bar = statusBar();
-    pane0_ = new QLabel(bar);
-    pane0_->setObjectName(QStringLiteral("pane0"));
-    pane0_->setMinimumWidth(minWidth);
-    pane0_->setTextFormat(Qt::PlainText);
-    bar->addWidget(pane0_, 1);
-    for (unsigned id : indicators) {
-        auto *label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("indicator%1").arg(id));
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(LoadQString(id)) + 8);
-        bar->addPermanentWidget(label);
-        indicators_.emplace_back(id, label);
-    }
-    messageText_ = LoadQString(ids::IdleMessage);
-    pane0_->setText(messageText_);
+    panes_.Create(statusBar(), minWidth, indicators);
     return true;
 }
 
 void CMDIFrameWnd::SetMessageText(const QString &text)
 {
-    messageText_ = text;
-    if (pane0_ && !promptShown_ && !helpMode_)
-        pane0_->setText(text);
+    panes_.SetMessageText(text);
 }
 
 QString CMDIFrameWnd::GetMessageText() const
 {
-    return messageText_;
+    return panes_.MessageText();
 }
 
 QString CMDIFrameWnd::PaneText(int pane) const
 {
-    if (pane == 0)
-        return pane0_ ? pane0_->text() : QString();
-    if (pane - 1 < int(indicators_.size()))
-        return indicators_[size_t(pane - 1)].second->text();
-    return QString();
+    return panes_.PaneText(pane);
 }
 
 void CMDIFrameWnd::showPrompt(unsigned id)
 {
-    if (!pane0_ || helpMode_)
+    if (!panes_.Created() || helpMode_)
         return;
-    promptShown_ = true;
     const CCmdUI ui = QueryCommand(id);
-    pane0_->setText(ui.Prompt().isEmpty() ? LoadQString(id) : ui.Prompt());
-}
-
-void CMDIFrameWnd::clearPrompt()
-{
-    if (!pane0_ || !promptShown_)
-        return;
-    promptShown_ = false;
-    pane0_->setText(helpMode_ ? LoadQString(ids::HelpModeMessage) : messageText_);
+    panes_.ShowPrompt(ui.Prompt().isEmpty() ? LoadQString(id) : ui.Prompt());
 }
 
 // --- idle pass -------------------------------------------------------------
@@ -477,11 +260,18 @@ void CMDIFrameWnd::clearPrompt()
 void CMDIFrameWnd::OnIdleUpdate()
 {
     UpdateMenuForChildren();
-    for (auto &[id, a] : toolActions_)
-        a->setEnabled(QueryCommand(id).IsEnabled());
+    const auto query = [this](unsigned id) { return QueryCommand(id); };
+    if (toolBar_)
+        toolBar_->UpdateStates(query);
     for (QAction *a : actions())
         if (a->property("accelerator").toBool())
-            a->setEnabled(QueryCommand(IdOf(a)).IsEnabled());
+            a->setEnabled(QueryCommand(CommandIdOf(a)).IsEnabled());
+    updateTitles();
+    panes_.ShowKeyLocks(CurrentKeyLocks());
+}
+
+void CMDIFrameWnd::updateTitles()
+{
     for (QMdiSubWindow *w : mdiArea_->subWindowList())
         if (auto *c = qobject_cast<CMDIChildWnd *>(w))
             if (const bool modified = c->GetDocHost()->Document().IsModified(); c->isWindowModified() != modified)
@@ -495,13 +285,6 @@ void CMDIFrameWnd::OnIdleUpdate()
     if (ownTitle_ != title) {
         ownTitle_ = title;
         setWindowTitle(title);
-    }
-    const KeyLocks locks = CurrentKeyLocks();
-    for (auto &[id, label] : indicators_) {
-        const bool on = id == ids::CapsIndicator ? locks.capsLock : id == ids::NumIndicator ? locks.numLock : false;
-        const QString text = on ? LoadQString(id) : QString();
-        if (label->text() != text)
-            label->setText(text);
     }
 }
 
@@ -587,8 +370,7 @@ void CMDIFrameWnd::enterHelpMode()
     helpMode_ = true;
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
     qApp->installEventFilter(this);
-    if (pane0_)
-        pane0_->setText(LoadQString(ids::HelpModeMessage));
+    panes_.SetHelpMode(true);
 }
 
 void CMDIFrameWnd::leaveHelpMode()
@@ -598,14 +380,11 @@ void CMDIFrameWnd::leaveHelpMode()
     helpMode_ = false;
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
-    if (pane0_)
-        pane0_->setText(messageText_);
+    panes_.SetHelpMode(false);
 }
 
 bool CMDIFrameWnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == toolBar_ && event->type() == QEvent::Leave)
-        clearPrompt();
     if (!helpMode_)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
@@ -619,7 +398,7 @@ bool CMDIFrameWnd::eventFilter(QObject *watched, QEvent *event)
         return false;                              // menus open; their item then asks for its help
     unsigned long context = HelpResourceBase + 2;  // the main window
     if (auto *button = qobject_cast<QToolButton *>(w); button && button->defaultAction())
-        context = HelpCommandBase + IdOf(button->defaultAction());
+        context = HelpCommandBase + CommandIdOf(button->defaultAction());
     else
         for (QWidget *p = w; p; p = p->parentWidget()) {
             if (p->property("helpContext").isValid()) {

@@ -1,23 +1,22 @@
 #pragma once
-// The MDI main window: a QMdiArea for the database windows, menus built from
-// tables (one menu while no database window is open, another while one is),
-// the accelerator table, a toolbar and a status bar. It routes every command
-// (active view -> its document -> its child frame -> this frame -> application)
-// and runs the enable-state update handlers before a menu opens and on idle for
-// the toolbar. It carries the window commands (new window, cascade, tile,
-// arrange icons, window list), toolbar and status bar switches and help mode.
-#include <map>
+// The MDI main window: a QMdiArea for the database windows, the menus
+// (CMenuBuilder), the accelerator table, the toolbar (CCommandToolBar) and the
+// status bar (CStatusPanes). It offers every command along the route (active view
+// -> its document -> its child frame -> this frame -> application) and runs the
+// enable-state update handlers before a menu opens and on idle for the toolbar and
+// the accelerators. It carries the window commands (new window, cascade, tile,
+// arrange icons, window keys), the toolbar and status bar switches, help mode and
+// files dropped on it.
 #include <span>
 #include <vector>
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
 #include "framework/CCmdTarget.h"
+#include "framework/CStatusPanes.h"
 #include "resources/menuDef.h"
 
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -25,7 +24,9 @@ class QToolBar;
 
 namespace tavir {
 
+class CCommandToolBar;
 class CMDIChildWnd;
+class CMenuBuilder;
 class CView;
 
 class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
@@ -46,15 +47,13 @@ public:
     // A toolbar from an image strip of equally wide buttons; id 0 is a gap. False
     // when the strip holds fewer images than buttons.
     bool CreateToolBar(const QPixmap &strip, QSize buttonSize, std::span<const unsigned> buttons);
-    // A toolbar picture as a disabled button shows it: every drawn (darker than
-    // the button face) pixel in gray, with a white shadow one pixel right and down;
-    // the rest transparent. Grey pictures stay plainly different from their
-    // enabled look.
-    static QImage DisabledToolImage(const QImage &picture);
     // A status bar: pane 0 stretches (at least minWidth pixels); each indicator id
     // is a string number whose text shows while its key lock is on.
     bool CreateStatusBar(int minWidth, std::span<const unsigned> indicators);
 
+    // The targets a command is offered to, in order: the active view, its
+    // document, its child frame, this frame, the application (those that exist).
+    std::vector<CCmdTarget *> CommandRoute() const;
     // Runs command id along the route. False when no target handles it.
     bool SendCommand(unsigned id);
     // The same, later (after the current event).
@@ -67,7 +66,7 @@ public:
     QString GetMessageText() const;
     // The text pane 0 shows at this moment.
     QString PaneText(int pane) const;
-    QToolBar *ToolBar() const { return toolBar_; }
+    QToolBar *ToolBar() const;
     QAction *ToolBarAction(unsigned id) const;
     QMenuBar *MenuBarWidget() const;
 
@@ -95,42 +94,20 @@ protected:
 
 private:
     void addWindowKeys();
-    void buildMenu(std::span<const MenuItemDef> items);
-    void fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos);
-    void updatePopup(QMenu *menu);
-    void fillWindowList(QMenu *menu);
-    void fillRecentFiles(QMenu *menu, QAction *placeholder);
     void showPrompt(unsigned id);
-    void clearPrompt();
+    void updateTitles();
     void onSubWindowActivated(QMdiSubWindow *w);
     void arrangeIcons();
     void enterHelpMode();
     void leaveHelpMode();
 
     QMdiArea *mdiArea_;
-    std::span<const MenuItemDef> menuNoDoc_;
-    std::span<const MenuItemDef> menuDoc_;
-    bool docMenuShown_ = false;
-    bool menusLoaded_ = false;
-    QToolBar *toolBar_ = nullptr;
-    std::map<unsigned, QAction *> toolActions_;
-    QLabel *pane0_ = nullptr;
-    std::vector<std::pair<unsigned, QLabel *>> indicators_;
-    QString messageText_;
+    CMenuBuilder *menus_;
+    CCommandToolBar *toolBar_ = nullptr;
+    CStatusPanes panes_;
     QString ownTitle_;
-    bool promptShown_ = false;
     QPointer<QMdiSubWindow> lastActive_;
     bool helpMode_ = false;
 };
-
-// The state of the keyboard locks for the status bar (caps lock, num lock).
-struct KeyLocks {
-    bool capsLock = false;
-    bool numLock = false;
-};
-// The real state on X11; tests install their own source. An empty function
-// restores the real one.
-KeyLocks CurrentKeyLocks();
-void SetKeyLockSource(std::function<KeyLocks()> source);
 
 }  // namespace tavir

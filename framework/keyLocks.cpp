@@ -2,7 +2,7 @@
 // (XKB indicators) when the program runs on X11; unknown elsewhere (both off).
 #include <QGuiApplication>
 
-#include "framework/CMDIFrameWnd.h"
+#include "framework/CStatusPanes.h"
 
 #ifdef TAVIR_HAVE_X11
 #include <X11/XKBlib.h>

@@ -397,18 +397,19 @@ void CdPlayerTest::mainWindowOpensThePanelOnceAndFocusesIt()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     mci->TakeSent();
     QTest::keyClick(frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    auto *panel = qobject_cast<CCdPlayerDialog *>(frame->cdPlayer.data());
+    CCdPlayerDialog *panel = cdPanelWindow.data();
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
     QCOMPARE(mci->TakeSent().value(0), QString("open cdaudio shareable"));
     QApplication::setActiveWindow(frame);
     QTRY_COMPARE(QApplication::activeWindow(), frame);
     frame->SendCommand(cmd::CdPlayer);  // as button 1075 of the settings dialog does
-    QCOMPARE(frame->cdPlayer.data(), panel);
+    QCOMPARE(cdPanelWindow.data(), panel);
+    QCOMPARE(frame->findChildren<CCdPlayerDialog *>().size(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), panel);
     QVERIFY(mci->TakeSent().isEmpty());
     QTest::mouseClick(panel->Item<QPushButton>(id::Off), Qt::LeftButton);
-    QTRY_VERIFY(!frame->cdPlayer);
+    QTRY_VERIFY(frame->findChildren<CCdPlayerDialog *>().isEmpty());
     frame->close();
     app.ExitInstance();
     delete frame;

@@ -68,7 +68,7 @@ public:
     }
 };
 
-// Targets: v view, d document, c child frame (none here), f main frame, a application.
+// Targets: v view, d document, c child frame, f main frame, a application.
 void Install(const QString &who, TestView *view, CDocHost *doc, TestFrame *frame, TestApp *app)
 {
     for (QChar t : who) {
@@ -78,6 +78,8 @@ void Install(const QString &who, TestView *view, CDocHost *doc, TestFrame *frame
             view->OnCommand(TestCommand, h);
         if (t == 'd')
             doc->OnCommand(TestCommand, h);
+        if (t == 'c')
+            frame->MDIGetActive()->AttachCommand(TestCommand, h);
         if (t == 'f')
             frame->OnCommand(TestCommand, h);
         if (t == 'a')
@@ -166,7 +168,8 @@ void FrameworkTest::commandGoesToFirstTargetOnRoute_data()
     QTest::addColumn<bool>("withWindow");
     QTest::addColumn<QString>("expected");
     QTest::newRow("view before all") << "vdfa" << true << "v";
-    QTest::newRow("document before frame") << "dfa" << true << "d";
+    QTest::newRow("document before its window") << "dcfa" << true << "d";
+    QTest::newRow("window before main frame") << "cfa" << true << "c";
     QTest::newRow("frame before application") << "fa" << true << "f";
     QTest::newRow("application last") << "a" << true << "a";
     QTest::newRow("no window: frame") << "fa" << false << "f";

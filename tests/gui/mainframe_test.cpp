@@ -19,6 +19,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMinimalView.h"
 #include "app/CTavirApp.h"
+#include "app/frameFeatures.h"
 #include "dialogs/CFieldsDialog.h"
 #include "formats/nativeFormat.h"
 #include "framework/CDocHost.h"
@@ -289,7 +290,10 @@ void MainFrameTest::toolbarButtonShowsItsCommandsState()
     QAction *info = frame()->ToolBarAction(cmd::AppAbout);
     QWidget *button = frame()->ToolBar()->widgetForAction(info);
     QVERIFY(info && button);
-    app_->runAboutBox = nullptr;
+    bool aboutBoxThere = false;
+    int shown = 0;
+    frame()->AttachCommand(
+        cmd::AppAbout, [&shown] { ++shown; }, [&aboutBoxThere](CCmdUI &ui) { ui.Enable(aboutBoxThere); });
     frame()->OnIdleUpdate();
     QVERIFY(!info->isEnabled());
     QVERIFY(!button->isEnabled());
@@ -297,8 +301,7 @@ void MainFrameTest::toolbarButtonShowsItsCommandsState()
     QCOMPARE(DarkPixels(disabled), 0);
     QTest::mouseClick(button, Qt::LeftButton);
 
-    int shown = 0;
-    app_->runAboutBox = [&shown] { ++shown; };
+    aboutBoxThere = true;
     frame()->OnIdleUpdate();
     QVERIFY(info->isEnabled());
     const QImage enabled = button->grab().toImage();
@@ -591,7 +594,7 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
     QVERIFY(app_->OnFileNew());
     QCOMPARE(frame()->viewWindowCount, 2);
     bool ok = false;
-    frame()->runSettingsDialog = [&](QWidget *) { return ok; };
+    AttachSettingsCommand(*frame(), [&](QWidget *) { return ok; });
     frame()->OnIdleUpdate();
     QVERIFY(frame()->QueryCommand(cmd::Settings).IsEnabled());
     QVERIFY(frame()->SendCommand(cmd::Settings));

@@ -4,6 +4,7 @@
 // of OK and Cancel on TAVIR.INI, on the application's settings and on every open
 // list and form.
 #include "guiTestSupport.h"
+#include "recordingMci.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -19,6 +20,8 @@
 #include "dialogs/CSettingsDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/logFont.h"
+#include "media/CCdPlayerDialog.h"
+#include "media/cdPlayerCommands.h"
 #include "resources/commandIds.h"
 #include "resources/controlIds/CSettingsDialog.h"
 #include "views/CRecordForm.h"
@@ -285,12 +288,9 @@ void SettingsDialogTest::fontButtonChangesOnlyTheDialogsCopy()
 void SettingsDialogTest::cdButtonRunsTheFrameCommand()
 {
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
-    int created = 0;
-    QWidget panel;
-    frame()->createCdPlayer = [&](QWidget *) -> QWidget * {
-        ++created;
-        return &panel;
-    };
+    test::FakeMciClock clock;
+    const std::unique_ptr<test::RecordingMci> mci = test::RecordingSimulatedMci(clock);
+    AttachCdPlayerCommand(*frame(), frame(), *mci, clock);
     bool stayedOpen = false;
     WhenModal<CSettingsDialog>([&](CSettingsDialog *d) {
         const auto closed = qScopeGuard([d] {
@@ -304,12 +304,13 @@ void SettingsDialogTest::cdButtonRunsTheFrameCommand()
     });
     frame()->SendCommand(cmd::Settings);
     QVERIFY(stayedOpen);
-    QCOMPARE(created, 1);
-    QCOMPARE(frame()->cdPlayer.data(), &panel);
-    frame()->cdPlayer = nullptr;
+    const QList<CCdPlayerDialog *> panels = frame()->findChildren<CCdPlayerDialog *>();
+    QCOMPARE(panels.size(), 1);
+    QCOMPARE(cdPanelWindow.data(), panels.front());
+    delete panels.front();
 
     // Without a panel to create, the button leaves the dialog as it was.
-    frame()->createCdPlayer = [](QWidget *) -> QWidget * { return nullptr; };
+    frame()->AttachCommand(cmd::CdPlayer, [] {});
     WhenModal<CSettingsDialog>([&](CSettingsDialog *d) {
         const auto closed = qScopeGuard([d] {
             if (d->isVisible())
@@ -321,7 +322,7 @@ void SettingsDialogTest::cdButtonRunsTheFrameCommand()
     });
     frame()->SendCommand(cmd::Settings);
     QVERIFY(stayedOpen);
-    QVERIFY(!frame()->cdPlayer);
+    QVERIFY(frame()->findChildren<CCdPlayerDialog *>().isEmpty());
 }
 
 void SettingsDialogTest::okStoresWritesAndRefreshesEveryView()
