@@ -1,5 +1,7 @@
 #include "framework/CMDIFrameWnd.h"
 
+#include <new>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -23,6 +25,7 @@
 #include "framework/commandAction.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
+#include "framework/AfxMessageBox.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
@@ -108,10 +111,16 @@ std::vector<CCmdTarget *> CMDIFrameWnd::CommandRoute() const
 bool CMDIFrameWnd::SendCommand(unsigned id)
 {
     // The first target that handles id runs it; its handler may close windows,
-    // so the route is not looked at again afterwards.
-    for (CCmdTarget *target : CommandRoute())
-        if (target->OnCmdMsg(id))
-            return true;
+    // so the route is not looked at again afterwards. A command that cannot get
+    // the memory it needs stops there: the user is told, the program goes on.
+    try {
+        for (CCmdTarget *target : CommandRoute())
+            if (target->OnCmdMsg(id))
+                return true;
+    } catch (const std::bad_alloc &) {
+        AfxMessageBox(ids::NoMemoryForFunction, MB_OK);
+        return true;
+    }
     return false;
 }
 

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include "formats/CTavirDoc.h"
+#include "framework/strings.h"
+#include "resources/commandIds.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
 #include "framework/CDocTemplate.h"
@@ -108,6 +110,7 @@ private slots:
     void cleanup();
     void commandGoesToFirstTargetOnRoute_data();
     void commandGoesToFirstTargetOnRoute();
+    void aCommandWithoutMemoryIsReportedAndTheProgramGoesOn();
     void disabledAcceleratorIsDropped_data();
     void disabledAcceleratorIsDropped();
     void menuFollowsOpenWindows();
@@ -160,6 +163,22 @@ void FrameworkTest::cleanup()
     delete frame_;
     delete app_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FrameworkTest::aCommandWithoutMemoryIsReportedAndTheProgramGoesOn()
+{
+    QStringList messages;
+    SetMessageBoxHook([&](const QString &text, unsigned) {
+        messages << text;
+        return int(IDOK);
+    });
+    frame_->AttachCommand(tavir::cmd::FileNew, [] { throw std::bad_alloc(); });
+    QVERIFY(frame_->SendCommand(tavir::cmd::FileNew));
+    QCOMPARE(messages, QStringList({LoadQString(ids::NoMemoryForFunction)}));
+    // The route still works for the next command.
+    frame_->AttachCommand(tavir::cmd::FileNew, [this] { ran << QStringLiteral("after"); });
+    QVERIFY(frame_->SendCommand(tavir::cmd::FileNew));
+    QCOMPARE(ran, QStringList({QStringLiteral("after")}));
 }
 
 void FrameworkTest::commandGoesToFirstTargetOnRoute_data()
