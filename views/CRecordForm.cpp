@@ -13,6 +13,7 @@
 
 #include "controls/CScaledBitmapButton.h"
 #include "formats/CTavirDoc.h"
+#include "views/CachedPanelStyle.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
 #include "framework/strings.h"
@@ -83,6 +84,9 @@ CRecordForm::CRecordForm(PresentationHost &host, QWidget *parent) : QWidget(pare
 
 CRecordForm::~CRecordForm()
 {
+    // The edit boxes go before the style they use.
+    for (int i = 0; i < MaxFormRows; ++i)
+        destroyRow(i);
     delete formFont_;
 }
 
@@ -144,6 +148,9 @@ void CRecordForm::createRow(int i)
     label->setTextFormat(Qt::PlainText);
     label->setProperty("controlId", 0xFFFF);
     auto *edit = new QLineEdit(this);
+    if (!editStyle_)
+        editStyle_ = std::make_unique<CachedPanelStyle>();
+    edit->setStyle(editStyle_.get());
     edit->setProperty("controlId", EditBoxId);
     edit->setMaxLength(MaxValueLength);
     edit->installEventFilter(this);
