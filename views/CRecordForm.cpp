@@ -149,7 +149,7 @@ void CRecordForm::createRow(int i)
     label->setProperty("controlId", 0xFFFF);
     auto *edit = new QLineEdit(this);
     if (!editStyle_)
-        editStyle_ = std::make_unique<CachedPanelStyle>();
+        editStyle_ = CachedPanelStyle::ForApplicationStyle();
     edit->setStyle(editStyle_.get());
     edit->setProperty("controlId", EditBoxId);
     edit->setMaxLength(MaxValueLength);
@@ -267,6 +267,20 @@ void CRecordForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layout();
+}
+
+// The edit boxes have a style of their own, which the application's new style
+// does not replace: they get a copy of it.
+void CRecordForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::StyleChange || !editStyle_)
+        return;
+    std::unique_ptr<CachedPanelStyle> fresh = CachedPanelStyle::ForApplicationStyle();
+    for (QLineEdit *edit : edits_)
+        if (edit)
+            edit->setStyle(fresh.get());
+    editStyle_ = std::move(fresh);
 }
 
 void CRecordForm::paintEvent(QPaintEvent *)

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 
 namespace tavir {
 
-CachedPanelStyle::CachedPanelStyle() = default;
+CachedPanelStyle::CachedPanelStyle(QStyle *base) : QProxyStyle(base) {}
+
+std::unique_ptr<CachedPanelStyle> CachedPanelStyle::ForApplicationStyle()
+{
+    return std::make_unique<CachedPanelStyle>(QStyleFactory::create(QApplication::style()->name()));
+}
 
 void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                      const QWidget *widget) const

@@ -7,13 +7,17 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <memory>
 #include <vector>
 
 namespace tavir {
 
 class CachedPanelStyle : public QProxyStyle {
 public:
-    CachedPanelStyle();
+    // Draws with base (owned; the application's default style when null).
+    explicit CachedPanelStyle(QStyle *base);
+    // A copy of the application's current style.
+    static std::unique_ptr<CachedPanelStyle> ForApplicationStyle();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;

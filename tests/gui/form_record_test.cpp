@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -179,6 +180,7 @@ private slots:
     void editBoxesLookAsTheirStyleDrawsThem_data();
     void editBoxesLookAsTheirStyleDrawsThem();
     void steppingRecordsDrawsNoNewPanel();
+    void editBoxesFollowTheApplicationStyle();
 
 private:
     FixedClock clock_{5000};
@@ -708,6 +710,28 @@ void FormRecordTest::steppingRecordsDrawsNoNewPanel()
         f.grab();
     }
     QCOMPARE(style->panelsDrawn(), drawn);
+}
+
+// Switching the application's style (the 3D setting does) redraws the boxes in
+// the new style.
+void FormRecordTest::editBoxesFollowTheApplicationStyle()
+{
+    auto doc = makeDoc(3, 2);
+    auto host = openForm(*doc, 30);
+    QLineEdit *edit = host->form->editBox(1);
+    const QString before = QApplication::style()->name();
+    const QString other = before.compare("Windows", Qt::CaseInsensitive) == 0 ? "Fusion" : "Windows";
+    const QImage old = edit->grab().toImage();
+    QApplication::setStyle(QStyleFactory::create(other));
+    const auto *own = dynamic_cast<const CachedPanelStyle *>(edit->style());
+    QVERIFY(own);
+    QCOMPARE(own->baseStyle()->name().toLower(), other.toLower());
+    const QImage copied = edit->grab().toImage();
+    edit->setStyle(QApplication::style());
+    const QImage drawn = edit->grab().toImage();
+    QApplication::setStyle(QStyleFactory::create(before));
+    QVERIFY(copied != old);
+    QCOMPARE(copied, drawn);
 }
 
 QTEST_MAIN(FormRecordTest)
