@@ -1,11 +1,16 @@
 #include "app/CHelpWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -75,6 +80,11 @@ CHelpWindow::CHelpWindow(const QString &helpFile, QWidget *parent)
     addAction(closeAction);
 
     filterKeywords(QString());
+    // On the search page (Alt+S or a click on its tab) typing goes into the keyword box.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            search_->setFocus(Qt::TabFocusReason);
+    });
     connect(search_, &QLineEdit::textChanged, this, &CHelpWindow::filterKeywords);
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         if (keywordList_->count() > 0)
@@ -94,9 +104,15 @@ CHelpWindow::~CHelpWindow()
 
 void CHelpWindow::showPage(const QString &page)
 {
-    browser_->setSource(QUrl(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page));
+    // Shown first, so that the page is laid out at the window's own width and its
+    // anchor scrolled to where it stays; laid out narrower, the page is longer, and
+    // the position found there lands further down once the window has its size.
     tabs_->setCurrentIndex(0);
     present();
+    const QUrl url(QStringLiteral("qrc:") + Root + QLatin1Char('/') + page);
+    browser_->setSource(url);
+    if (url.hasFragment())
+        browser_->scrollToAnchor(url.fragment());
 }
 
 void CHelpWindow::present()
@@ -183,13 +199,34 @@ QStringList CHelpWindow::Keywords() const
 
 void CHelpWindow::filterKeywords(const QString &text)
 {
-    keywordList_->clear();
+    // The keywords that begin with the text come first, then those with a later word
+    // that begins with it ("lösch" finds "Datensatz löschen"); each group in German
+    // alphabetical order, so that "Öffnen" stands among the O's.
+    static const QRegularExpression wordGap(QStringLiteral("[\\s,/()-]+"));
+    QList<std::pair<QString, QString>> starting, inside;
     for (const auto &[keyword, page] : keywords_) {
-        if (!keyword.startsWith(text, Qt::CaseInsensitive))
+        if (keyword.startsWith(text, Qt::CaseInsensitive)) {
+            starting.append({keyword, page});
             continue;
-        auto *item = new QListWidgetItem(keyword, keywordList_);
-        item->setData(Qt::UserRole, page);
+        }
+        const QStringList words = keyword.split(wordGap, Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < words.size(); ++i)
+            if (words[i].startsWith(text, Qt::CaseInsensitive)) {
+                inside.append({keyword, page});
+                break;
+            }
     }
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto byName = [&collator](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; };
+    std::stable_sort(starting.begin(), starting.end(), byName);
+    std::stable_sort(inside.begin(), inside.end(), byName);
+    keywordList_->clear();
+    for (const auto &list : {starting, inside})
+        for (const auto &[keyword, page] : list) {
+            auto *item = new QListWidgetItem(keyword, keywordList_);
+            item->setData(Qt::UserRole, page);
+        }
 }
 
 }  // namespace tavir

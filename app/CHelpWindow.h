@@ -43,7 +43,7 @@ private:
     QString helpFile_;
     QString root_;
     bool loaded_ = false;
-    std::multimap<QString, QString> keywords_;  // lower-case keyword -> page
+    std::multimap<QString, QString> keywords_;  // keyword -> page
     std::map<unsigned long, QString> contexts_;
     QTabWidget *tabs_;
     QTextBrowser *browser_;

@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
@@ -124,6 +125,8 @@ CAppFileDialog::CAppFileDialog(int mode, const QString &defaultExtension, const 
         QPushButton *help = box->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
         help->setProperty("controlId", ctl::common::Help);
         connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
+        // F1 opens the same topic, as in every dialog of the program.
+        connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
     }
     setProperty("helpContext", qulonglong(mode == -2 ? InsertHelpContext
                                                      : HelpResourceBase + (mode != 0 ? ctl::common::OpenDialog

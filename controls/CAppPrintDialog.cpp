@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
@@ -35,6 +36,8 @@ CAppPrintDialog::CAppPrintDialog(bool printSetupOnly, unsigned flags, QPrinter *
             if (CWinApp *app = AfxGetApp())
                 app->WinHelp(HELP_CONTEXT, property("helpContext").toULongLong());
         });
+        // F1 opens the same topic, as in every dialog of the program.
+        connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "formats/nativeFile.h"
 #include "formats/sdf.h"
 #include "formats/updateHints.h"
+#include "platform/codepage.h"
 #include "resources/strings/stringTable.h"
 #include "store/sort.h"
 
@@ -31,6 +32,17 @@ struct FdGuard {
             ::close(fd);
     }
 };
+
+// Whether a field of source has the label of a field of dest (compared as the
+// merge compares them), so that a merge inserts its records.
+bool sharesALabel(const PersonList &dest, const PersonList &source)
+{
+    for (int i = 0; i < source.GetFieldCount() && i < MaxFields; ++i)
+        for (int j = 0; j < dest.GetFieldCount(); ++j)
+            if (AnsiUpperCopy(source.GetFieldLabel(i)) == AnsiUpperCopy(dest.GetFieldLabel(j)))
+                return true;
+    return false;
+}
 
 // One field's values and change times of every record, in list order: the state
 // a replace is compared with afterwards, so that its step keeps only what changed.
@@ -232,10 +244,14 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
-    FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Without blocking, so that a FIFO without a writer cannot stop the program
+    // in open(); anything but a regular file (a FIFO, a device that never ends,
+    // a directory) is refused before a byte is read.
+    FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : errno;
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }
@@ -313,9 +329,9 @@ bool CTavirDoc::writeDelimitedText(ByteWriter &out)
     return true;
 }
 
-bool CTavirDoc::writeByType(int fd, PathType type, int nativeFormat, int *err)
+bool CTavirDoc::writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err)
 {
-    ByteWriter out(fd);
+    ByteWriter out(file.fd(), &file);
     bool ok = false;
     switch (type) {
     case PathType::Dbase: ok = WriteDbase(out, *database, GetOemCodePage()); break;
@@ -345,11 +361,12 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         return false;
     }
     enum { Written, WriterFailed, CommitFailed } outcome;
+    const bool inPlace = file.InPlace();
     {
         WaitScope wait(*this);
         bool written;
         try {
-            written = writeByType(file.fd(), type, nativeFormat, &err);
+            written = writeByType(file, type, nativeFormat, &err);
         } catch (const std::bad_alloc &) {
             written = false;
             err = 0;
@@ -369,7 +386,9 @@ bool CTavirDoc::SaveByType(const std::string &path, int filterIndex)
         if (renames)  // fields renamed before the failure keep their new names
             UpdateAllViews(nullptr, 0, HINT_FIELDS_CHANGED);
         const bool archive = type == PathType::Native && nativeFormat == FormatVersion1;
-        if (outcome == CommitFailed || archive)
+        // A file written in place had its old content put back: the disk's own
+        // error tells the user why the save did not happen.
+        if (outcome == CommitFailed || archive || (inPlace && err != 0))
             report(FileErrorStringId(err, FileOp::Save), FileErrorMessage(err, FileOp::Save, path));
         else
             report(ids::SaveFailed, std::string(LoadString(ids::SaveFailed)));
@@ -401,11 +420,23 @@ EditResult CTavirDoc::SetValue(DocumentObserver *sender, RecordPosition pos, Rec
     Person &record = database->GetAt(pos);
     if (at.field > record.GetValueCount() || record.Value(at.field - 1) == text)
         return {};
-    ValueChange change{pos, at.field - 1, record.GetValue(at.field - 1), {}, record.GetChangeTime(), 0};
-    record.SetValue(at.field - 1, text);
-    change.newValue = record.GetValue(at.field - 1);
-    change.newTime = record.GetChangeTime();
-    remember(MakeValueStep(EditKind::Typing, {std::move(change)}, sender));
+    ValueChange change;
+    try {
+        change = {pos, at.field - 1, record.GetValue(at.field - 1), {}, record.GetChangeTime(), 0};
+        record.SetValue(at.field - 1, text);
+    } catch (const std::bad_alloc &) {
+        // The value keeps its old text.
+        reportNoMemory();
+        return {0, true};
+    }
+    try {
+        change.newValue = record.GetValue(at.field - 1);
+        change.newTime = record.GetChangeTime();
+        remember(MakeValueStep(EditKind::Typing, {std::move(change)}, sender));
+    } catch (const std::bad_alloc &) {
+        forgetHistory();  // the value is set, but there is no room to undo it
+        reportNoMemory();
+    }
     announce(sender, at.Pack(), HINT_RECORD_CHANGED);
     return {1};
 }
@@ -422,10 +453,21 @@ EditResult CTavirDoc::ToggleMark(DocumentObserver *sender, RecordPosition pos, R
 
 AddResult CTavirDoc::InsertRecord(DocumentObserver *sender, RecordPosition before, const PlaceCurrent &place)
 {
-    const AddResult added = NewRecordBefore(*database, before);
+    AddResult added;
+    try {
+        added = NewRecordBefore(*database, before);
+    } catch (const std::bad_alloc &) {
+        reportNoMemory();  // the store is as it was
+        return {};
+    }
     if (!added.pos)
         return added;
-    remember(MakeAddedStep(EditKind::InsertRecord, *database, {added.pos}));
+    try {
+        remember(MakeAddedStep(EditKind::InsertRecord, *database, {added.pos}));
+    } catch (const std::bad_alloc &) {
+        forgetHistory();  // the record is there, but there is no room to undo it
+        reportNoMemory();
+    }
     SetModifiedFlag();
     if (place)
         place(added.pos);
@@ -474,10 +516,26 @@ EditResult CTavirDoc::DeleteMarkedRecords()
 
 AddResult CTavirDoc::PasteRecord(std::string_view text, RecordPosition before, const PlaceCurrent &place)
 {
-    const AddResult added = RecordFromClipboardText(*database, text, before);
+    AddResult added;
+    const int count = database->GetRecordCount();
+    try {
+        added = RecordFromClipboardText(*database, text, before);
+    } catch (const std::bad_alloc &) {
+        // A record may have been added with part of its values: the views start
+        // afresh from the store as it is.
+        if (database->GetRecordCount() != count)
+            announce(nullptr, 0, HINT_RECORDS_REPLACED);
+        reportNoMemory();
+        return {};
+    }
     if (!added.pos)
         return added;
-    remember(MakeAddedStep(EditKind::Paste, *database, {added.pos}));
+    try {
+        remember(MakeAddedStep(EditKind::Paste, *database, {added.pos}));
+    } catch (const std::bad_alloc &) {
+        forgetHistory();  // the record is there, but there is no room to undo it
+        reportNoMemory();
+    }
     SetModifiedFlag();
     if (place)
         place(added.pos);
@@ -493,23 +551,41 @@ EditResult CTavirDoc::MergeRecords(const PersonList &source, RecordPosition afte
     RecordPosition stop = anchor;
     if (stop)
         database->GetNext(stop);
-    const int inserted = MergeFrom(*database, source, after);
+    const int count = database->GetRecordCount();
+    int inserted = 0;
+    bool outOfMemory = false;
+    try {
+        inserted = MergeFrom(*database, source, after);
+        // The merge stops early, without a word, where a record finds no memory.
+        outOfMemory = inserted < source.GetRecordCount() && database->GetRecordCount() < MaxRecords &&
+                      (inserted > 0 || sharesALabel(*database, source));
+    } catch (const std::bad_alloc &) {
+        inserted = database->GetRecordCount() - count;
+        outOfMemory = true;
+    }
     if (inserted > 0) {
-        std::vector<RecordPosition> added;
-        RecordPosition pos = anchor;
-        if (pos)
-            database->GetNext(pos);
-        else
-            pos = database->GetHeadPosition();
-        for (; pos && pos != stop; database->GetNext(pos))
-            added.push_back(pos);
-        if (int(added.size()) == inserted)
-            remember(MakeAddedStep(EditKind::Merge, *database, std::move(added)));
-        else
+        try {
+            std::vector<RecordPosition> added;
+            RecordPosition pos = anchor;
+            if (pos)
+                database->GetNext(pos);
+            else
+                pos = database->GetHeadPosition();
+            for (; pos && pos != stop; database->GetNext(pos))
+                added.push_back(pos);
+            if (int(added.size()) == inserted)
+                remember(MakeAddedStep(EditKind::Merge, *database, std::move(added)));
+            else
+                forgetHistory();
+        } catch (const std::bad_alloc &) {
             forgetHistory();
+            outOfMemory = true;
+        }
         announce(nullptr, 0, HINT_RECORDS_REPLACED);
     }
-    return {static_cast<unsigned>(inserted)};
+    if (outOfMemory)
+        reportNoMemory();
+    return {static_cast<unsigned>(inserted), outOfMemory};
 }
 
 void CTavirDoc::SetRecordLines(RecordPosition pos, int lines)

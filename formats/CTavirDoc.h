@@ -38,6 +38,8 @@ bool IsCsvPath(const std::string &path);
 
 inline constexpr int FormatCurrent = 1;
 // What an edit operation of the document did.
+class AtomicFile;
+
 struct EditResult {
     unsigned changed = 0;      // records (or values) changed, marked, copied or visited
     bool outOfMemory = false;  // stopped for want of memory; message 316 was reported
@@ -195,7 +197,7 @@ private:
     void announce(DocumentObserver *sender, long lHint, long hint);
     bool readNativeOrVersion1(int fd, const std::string &path);
     bool readByType(int fd, PathType type, const std::string &path);
-    bool writeByType(int fd, PathType type, int nativeFormat, int *err);
+    bool writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err);
 
     void remember(std::unique_ptr<EditStep> step);
     void recordMarksOf(EditKind kind, bool marked);

@@ -98,7 +98,7 @@ bool ByteReader::seek(uint64_t offset)
     return true;
 }
 
-ByteWriter::ByteWriter(int fd) : fd_(fd)
+ByteWriter::ByteWriter(int fd, ByteSink *sink) : fd_(fd), sink_(sink)
 {
     off_t at = ::lseek(fd, 0, SEEK_CUR);
     offset_ = at > 0 ? static_cast<uint64_t>(at) : 0;
@@ -106,6 +106,13 @@ ByteWriter::ByteWriter(int fd) : fd_(fd)
 
 bool ByteWriter::send(const char *data, size_t n)
 {
+    if (sink_) {
+        if (error_ == 0 && !sink_->Send(data, n, &error_) && error_ == 0)
+            error_ = EIO;
+        if (error_ == 0)
+            offset_ += n;
+        return error_ == 0;
+    }
     size_t done = 0;
     while (error_ == 0 && done < n) {
         ssize_t k = ::write(fd_, data + done, n - done);

@@ -98,10 +98,19 @@ private:
     int error_ = 0;
 };
 
+// Where a writer's bytes go instead of straight to its descriptor.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes all n bytes at the descriptor's offset; false with errno in *err.
+    virtual bool Send(const char *data, size_t n, int *err) = 0;
+};
+
 class ByteWriter {
 public:
-    // Writes to fd from its current offset; flush() sends what is buffered.
-    explicit ByteWriter(int fd);
+    // Writes to fd from its current offset (through sink when one is given;
+    // seek() still moves fd's offset); flush() sends what is buffered.
+    explicit ByteWriter(int fd, ByteSink *sink = nullptr);
     ByteWriter(const ByteWriter &) = delete;
     ByteWriter &operator=(const ByteWriter &) = delete;
 
@@ -141,6 +150,7 @@ private:
     bool send(const char *data, size_t n);
 
     int fd_;
+    ByteSink *sink_;
     char buffer_[1 << 16];
     size_t used_ = 0;
     uint64_t offset_ = 0;

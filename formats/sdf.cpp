@@ -14,27 +14,22 @@
 namespace tavir {
 namespace {
 
-constexpr int kEnd = 256;  // the end marker: the end of the file or the byte 0xFF
+constexpr int kEnd = 256;  // the end marker: the end of the file
 constexpr int kCr = 13;
 constexpr int kLf = 10;
 constexpr int kTab = 9;
 
 // The file's bytes one at a time. After the end marker every further byte is
-// the end marker too.
+// the end marker too. Every byte value, 0xFF included, is a character: only the
+// end of the file ends the reading.
 class ByteSource {
 public:
     explicit ByteSource(int fd) : fd_(fd), buffer_(1 << 16) {}
 
     int next()
     {
-        if (pos_ < len_) {
-            const unsigned char c = buffer_[pos_++];
-            if (c != sdf::EndByte)
-                return c;
-            ended_ = true;
-            pos_ = len_;
-            return kEnd;
-        }
+        if (pos_ < len_)
+            return buffer_[pos_++];
         return refill();
     }
     int error() const { return error_; }
@@ -98,8 +93,7 @@ public:
         while (k + 16 <= n) {
             Vec16 v;
             std::memcpy(&v, p + k, 16);
-            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) | (v == splat_[4]) |
-                        (v == splat_[5]);
+            Vec16 hit = (v == splat_[0]) | (v == splat_[1]) | (v == splat_[2]) | (v == splat_[3]) | (v == splat_[4]);
             if (k < room) {
                 std::memcpy(out + k, &v, 16);
                 uint64_t high[2];
@@ -114,7 +108,7 @@ public:
             }
             uint64_t half[2];
             std::memcpy(half, &hit, 16);
-            // A hit is a byte of 0xFF: the first one's place is its lowest set bit / 8.
+            // A hit is a byte of 0xFF in the mask: the first one's place is its lowest set bit / 8.
             if (half[0] != 0)
                 return k + static_cast<size_t>(__builtin_ctzll(half[0])) / 8;
             if (half[1] != 0)
@@ -129,7 +123,7 @@ public:
 
 private:
     typedef unsigned char Vec16 __attribute__((vector_size(16)));
-    static constexpr size_t kCount = 6;
+    static constexpr size_t kCount = 5;
     std::array<bool, 256> special_{};
     Vec16 splat_[kCount] = {};
 };
@@ -190,7 +184,7 @@ void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
     const ByteTable toAnsi(cp, ByteTable::OemToAnsi);
     const int F = static_cast<unsigned char>(db.GetFieldDelimiter());
     const int Q = static_cast<unsigned char>(db.GetDataDelimiter());
-    const SpecialBytes specials({F, Q, kCr, kLf, kTab, sdf::EndByte});
+    const SpecialBytes specials({F, Q, kCr, kLf, kTab});
     const int32_t now = CurrentTime();
 
     RecordValues values;
@@ -280,6 +274,19 @@ recordEnd:
         db.SetFieldName(k - 1, std::to_string(k) + ".");
 }
 
+// A line break inside a value would end its record when the file is read: each
+// one (CR LF, a lone LF or a lone CR) becomes one space. Returns the new length.
+size_t lineBreaksToSpaces(char *v, size_t n)
+{
+    size_t out = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (v[k] == '\r' && k + 1 < n && v[k + 1] == '\n')
+            ++k;
+        v[out++] = v[k] == '\r' || v[k] == '\n' ? ' ' : v[k];
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError)
@@ -318,18 +325,21 @@ bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp)
                 *o++ = Q;
                 const std::string_view v = i < p.GetValueCount() ? p.Value(i) : std::string_view();
                 toOem.convert(reinterpret_cast<const unsigned char *>(v.data()), v.size(), o);
-                if (std::memchr(o, Q, v.size()) == nullptr) {
-                    o += v.size();
+                size_t size = v.size();
+                if (std::memchr(o, '\n', size) != nullptr || std::memchr(o, '\r', size) != nullptr)
+                    size = lineBreaksToSpaces(o, size);
+                if (std::memchr(o, Q, size) == nullptr) {
+                    o += size;
                 } else {
                     // Rare: double every data delimiter, working from the end backwards.
-                    const size_t quotes = static_cast<size_t>(std::count(o, o + v.size(), Q));
-                    char *from = o + v.size(), *to = from + quotes;
+                    const size_t quotes = static_cast<size_t>(std::count(o, o + size, Q));
+                    char *from = o + size, *to = from + quotes;
                     while (from != o) {
                         *--to = *--from;
                         if (*from == Q)
                             *--to = Q;
                     }
-                    o += v.size() + quotes;
+                    o += size + quotes;
                 }
                 *o++ = Q;
             }

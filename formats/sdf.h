@@ -12,10 +12,9 @@
 namespace tavir {
 
 namespace sdf {
-inline constexpr int MaxValueBytes = 254;       // bytes kept of one value
-inline constexpr int TabSpaces = 8;             // spaces put before a TAB
-inline constexpr int TabRoom = 245;             // the spaces are added only up to this length
-inline constexpr unsigned char EndByte = 0xFF;  // ends the reading like the end of the file
+inline constexpr int MaxValueBytes = 254;  // bytes kept of one value
+inline constexpr int TabSpaces = 8;        // spaces put before a TAB
+inline constexpr int TabRoom = 245;        // the spaces are added only up to this length
 }  // namespace sdf
 
 // Reads the file open on fd (from its current offset) into db with the
@@ -27,7 +26,9 @@ inline constexpr unsigned char EndByte = 0xFF;  // ends the reading like the end
 bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError = nullptr);
 
 // Writes every record as one line of quoted values separated by db's field
-// delimiter, ended by CR LF. False on a file error (out.error()) or memory failure.
+// delimiter, ended by CR LF. A line break inside a value (CR LF, LF or CR) is
+// written as one space, so that reading gives one record per record written.
+// False on a file error (out.error()) or memory failure.
 bool WriteSdf(ByteWriter &out, const PersonList &db, OemCodePage cp);
 
 }  // namespace tavir

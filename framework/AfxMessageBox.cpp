@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
@@ -56,7 +57,7 @@ void ApplyDialogColours(QWidget *w)
     w->setAutoFillBackground(true);
 }
 
-int AfxMessageBox(const QString &text, unsigned type)
+int AfxMessageBox(const QString &text, unsigned type, unsigned long helpContext)
 {
     if (Hook())
         return Hook()(text, type);
@@ -81,6 +82,13 @@ int AfxMessageBox(const QString &text, unsigned type)
         box.setEscapeButton(QMessageBox::Ok);
         break;
     }
+    if (helpContext != 0) {
+        box.setProperty("helpContext", qulonglong(helpContext));
+        QObject::connect(new QShortcut(QKeySequence(Qt::Key_F1), &box), &QShortcut::activated, &box, [helpContext] {
+            if (CWinApp *app = AfxGetApp())
+                app->WinHelp(HELP_CONTEXT, helpContext);
+        });
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
@@ -91,7 +99,7 @@ int AfxMessageBox(const QString &text, unsigned type)
 
 int AfxMessageBox(unsigned stringId, unsigned type)
 {
-    return AfxMessageBox(LoadQString(stringId), type);
+    return AfxMessageBox(LoadQString(stringId), type, HelpPromptBase + stringId);
 }
 
 }  // namespace tavir

@@ -29,9 +29,9 @@ QWidget *MessageBoxOwner();
 
 // Shows text modally over MessageBoxOwner() and returns the button pressed
 // (IDOK, IDCANCEL, IDYES or IDNO; closing the box counts as Cancel, or OK when
-// there is no Cancel button).
-int AfxMessageBox(const QString &text, unsigned type = MB_OK);
-// The same with the text of string stringId.
+// there is no Cancel button). With a help context, F1 in the box opens that topic.
+int AfxMessageBox(const QString &text, unsigned type = MB_OK, unsigned long helpContext = 0);
+// The same with the text of string stringId; its help topic is HelpPromptBase + stringId.
 int AfxMessageBox(unsigned stringId, unsigned type = MB_OK);
 
 // Tests replace the box by a function that sees every message and answers it.

@@ -133,7 +133,7 @@ void CDocHost::RemoveView(CView *view)
     }
 }
 
-void CDocHost::ShowMessage(unsigned, const std::string &text, MessageIcon icon)
+void CDocHost::ShowMessage(unsigned stringId, const std::string &text, MessageIcon icon)
 {
     unsigned type = MB_OK;
     switch (icon) {
@@ -143,12 +143,13 @@ void CDocHost::ShowMessage(unsigned, const std::string &text, MessageIcon icon)
     case MessageIcon::Stop: type |= MB_ICONSTOP; break;
     case MessageIcon::None: break;
     }
-    AfxMessageBox(QString::fromStdString(text), type);
+    AfxMessageBox(QString::fromStdString(text), type, stringId != 0 ? HelpPromptBase + stringId : 0);
 }
 
-Answer CDocHost::AskYesNoCancel(unsigned, const std::string &text)
+Answer CDocHost::AskYesNoCancel(unsigned stringId, const std::string &text)
 {
-    switch (AfxMessageBox(QString::fromStdString(text), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (AfxMessageBox(QString::fromStdString(text), MB_YESNOCANCEL | MB_ICONQUESTION,
+                          stringId != 0 ? HelpPromptBase + stringId : 0)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
     default: return Answer::Cancel;

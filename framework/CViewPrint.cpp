@@ -140,7 +140,8 @@ void CView::OnFilePrint()
     }
     QString error;
     if (!spool.Submit(title, &error))
-        AfxMessageBox(LoadQString(FailedToStartPrint) + QStringLiteral("\n") + error, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadQString(FailedToStartPrint) + QStringLiteral("\n") + error, MB_OK | MB_ICONEXCLAMATION,
+                      HelpPromptBase + FailedToStartPrint);
 }
 
 void CView::OnFilePrintPreview()

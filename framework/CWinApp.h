@@ -35,9 +35,11 @@ enum : unsigned {
     HELP_PARTIALKEY = 0x0105,
 };
 // Help context numbers: a command's is HelpCommandBase + id, a dialog's or a
-// window's HelpResourceBase + its resource number.
+// window's HelpResourceBase + its resource number, a message's HelpPromptBase +
+// the number of its string.
 inline constexpr unsigned long HelpCommandBase = 0x10000;
 inline constexpr unsigned long HelpResourceBase = 0x20000;
+inline constexpr unsigned long HelpPromptBase = 0x30000;
 
 class CWinApp : public QObject, public CCmdTarget {
     Q_OBJECT

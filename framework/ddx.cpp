@@ -4,15 +4,16 @@
 #include <QLineEdit>
 
 #include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
 
-void CDataExchange::Fail(QLineEdit *control, const QString &message)
+void CDataExchange::Fail(QLineEdit *control, unsigned stringId, const QString &message)
 {
     failed_ = true;
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION, HelpPromptBase + stringId);
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         control->selectAll();
@@ -30,7 +31,7 @@ void DDX_Text(CDataExchange &dx, QLineEdit *edit, int &value)
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        dx.Fail(edit, LoadQString(ids::ParseInt));
+        dx.Fail(edit, ids::ParseInt, LoadQString(ids::ParseInt));
         return;
     }
     value = v;
@@ -82,7 +83,7 @@ void DDV_MinMaxInt(CDataExchange &dx, QLineEdit *edit, int value, int min, int m
     if (dx.Failed() || !dx.SaveAndValidate())
         return;
     if (value < min || value > max)
-        dx.Fail(edit, LoadQString(ids::ParseIntRange).arg(min).arg(max));
+        dx.Fail(edit, ids::ParseIntRange, LoadQString(ids::ParseIntRange).arg(min).arg(max));
 }
 
 void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int maxChars)
@@ -95,7 +96,7 @@ void DDV_MaxChars(CDataExchange &dx, QLineEdit *edit, const QString &value, int 
         return;
     }
     if (value.size() > maxChars)
-        dx.Fail(edit, LoadQString(ids::ParseStringSize).arg(maxChars));
+        dx.Fail(edit, ids::ParseStringSize, LoadQString(ids::ParseStringSize).arg(maxChars));
 }
 
 }  // namespace tavir

@@ -18,7 +18,9 @@ public:
     bool SaveAndValidate() const { return saveAndValidate_; }
     bool Failed() const { return failed_; }
     // Shows message, puts the focus on control and marks the exchange failed.
-    void Fail(QLineEdit *control, const QString &message);
+    // Shows message (string stringId, filled in) with that string's help topic
+    // and puts the focus back into control.
+    void Fail(QLineEdit *control, unsigned stringId, const QString &message);
 
 private:
     bool saveAndValidate_;

@@ -95,25 +95,34 @@ int CharWidths::operator()(std::string_view text) const
     return int(std::ceil(sum));
 }
 
-bool CharWidths::Glyphs(std::string_view text, QGlyphRun &run) const
+bool CharWidths::AppendGlyphs(std::string_view text, QPointF origin, bool keepBlanks, QList<quint32> &indexes,
+                              QList<QPointF> &positions) const
 {
-    indexes_.resize(qsizetype(text.size()));
-    positions_.resize(qsizetype(text.size()));
-    double x = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (glyph_[c] == 0)
+    const qsizetype start = indexes.size();
+    double x = origin.x();
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (glyph_[c] == 0) {
+            indexes.resize(start);
+            positions.resize(start);
             return false;
-        indexes_[qsizetype(i)] = glyph_[c];
-        positions_[qsizetype(i)] = QPointF(x, 0);
+        }
+        if (c != ' ' || keepBlanks) {
+            indexes.append(glyph_[c]);
+            positions.append(QPointF(x, origin.y()));
+        }
         x += advance_[c];
     }
+    return true;
+}
+
+void CharWidths::MakeRun(const QList<quint32> &indexes, const QList<QPointF> &positions, QGlyphRun &run) const
+{
     run.setRawFont(raw_);
-    run.setGlyphIndexes(indexes_);
-    run.setPositions(positions_);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
     run.setUnderline(underline_);
     run.setStrikeOut(strikeOut_);
-    return true;
 }
 
 PainterCanvas::PainterCanvas(QPainter &painter, const QFont &font, const CharWidths &widths, const QPen &linePen)
@@ -125,6 +134,10 @@ PainterCanvas::PainterCanvas(QPainter &painter, const QFont &font, const CharWid
 
 PainterCanvas::~PainterCanvas()
 {
+    if (!pageIndexes_.isEmpty()) {
+        widths_.MakeRun(pageIndexes_, pagePositions_, run_);
+        painter_.drawGlyphRun(QPointF(0, 0), run_);
+    }
     if (!lines_.isEmpty() && linePen_.style() != Qt::NoPen) {
         painter_.setPen(linePen_);
         painter_.drawLines(lines_);
@@ -152,14 +165,23 @@ void PainterCanvas::CellText(int x, int y, const PrintRect &clip, std::string_vi
         return;
     const QPointF at(x, y + widths_.Ascent());
     const bool fits = x + widths_(text) <= clip.right;
+    const bool decorated = widths_.Decorated();
+    if (fits && !decorated && widths_.AppendGlyphs(text, at, false, pageIndexes_, pagePositions_))
+        return;
     if (!fits) {
         painter_.save();
         painter_.setClipRect(ToQRect(clip), Qt::IntersectClip);
     }
-    if (widths_.Glyphs(text, run_))
-        painter_.drawGlyphRun(at, run_);
-    else
+    cellIndexes_.clear();
+    cellPositions_.clear();
+    if (widths_.AppendGlyphs(text, at, decorated, cellIndexes_, cellPositions_)) {
+        if (!cellIndexes_.isEmpty()) {
+            widths_.MakeRun(cellIndexes_, cellPositions_, run_);
+            painter_.drawGlyphRun(QPointF(0, 0), run_);
+        }
+    } else {
         painter_.drawText(at, FromAnsi(std::string(text)));
+    }
     if (!fits)
         painter_.restore();
 }

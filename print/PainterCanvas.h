@@ -40,9 +40,16 @@ public:
     int operator()(std::string_view text) const;
     PrintFontMetrics Metrics() const { return metrics_; }
     double Ascent() const { return ascent_; }
-    // The glyphs of text side by side from x = 0 on the baseline; false when the
-    // font lacks one of them (the text is then drawn as text, with font fallback).
-    bool Glyphs(std::string_view text, QGlyphRun &run) const;
+    // Appends the glyphs of text side by side from origin on the baseline, leaving
+    // out the blanks unless keepBlanks (a blank draws nothing; text extraction finds
+    // the word gap from the positions). False, with nothing appended, when the font
+    // lacks one of them: the text is then drawn as text, with font fallback.
+    bool AppendGlyphs(std::string_view text, QPointF origin, bool keepBlanks, QList<quint32> &indexes,
+                      QList<QPointF> &positions) const;
+    // A run of the print font with the glyphs given.
+    void MakeRun(const QList<quint32> &indexes, const QList<QPointF> &positions, QGlyphRun &run) const;
+    // Underlined or struck out: a run's line spans from its first glyph to its last.
+    bool Decorated() const { return underline_ || strikeOut_; }
 
 private:
     std::array<double, 256> advance_{};
@@ -50,8 +57,6 @@ private:
     QRawFont raw_;
     bool underline_ = false;
     bool strikeOut_ = false;
-    mutable QList<quint32> indexes_;
-    mutable QList<QPointF> positions_;
     PrintFontMetrics metrics_;
     double ascent_ = 0;
 };
@@ -76,6 +81,12 @@ private:
     QPen oldPen_;
     QVector<QLine> lines_;
     QVector<QLine> margins_;
+    // The cells that fit, drawn as one run when the page is done: the PDF engine
+    // writes a text object per run, not per cell.
+    QList<quint32> pageIndexes_;
+    QList<QPointF> pagePositions_;
+    QList<quint32> cellIndexes_;
+    QList<QPointF> cellPositions_;
     QGlyphRun run_;
 };
 

@@ -12,8 +12,6 @@
 namespace tavir::tool {
 namespace {
 
-constexpr unsigned kNotEnoughMemory = 316;  // string: not enough memory for the function
-
 SearchCriterion criterion(const Args &args, const std::string &field, const std::string &text,
                           const std::string &options)
 {
@@ -106,7 +104,7 @@ int runSort(const Args &args)
         keys[i] = parseKey(given[i]);
     auto doc = OpenDocument(args.positional[0], args);
     if (!SortRecords(doc->Database(), keys))
-        throw FileFailure(std::string(LoadString(kNotEnoughMemory)));
+        throw FileFailure(std::string(LoadString(ids::NoMemoryForFunction)));
     SaveDocument(*doc, args.positional[1], false);
     return ExitOk;
 }

@@ -1,8 +1,10 @@
 // tavir-tool: scripts every database operation of Tavir without a display.
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <set>
 
+#include "resources/strings/stringTable.h"
 #include "formats/settings.h"
 #include "tavirVersion.h"
 #include "tool/toolCommon.h"
@@ -102,6 +104,12 @@ int main(int argc, char **argv)
     } catch (const FileFailure &e) {
         std::cout.flush();
         std::cerr << e.what() << "\n";
+        return ExitFileError;
+    } catch (const std::bad_alloc &) {
+        // The work did not fit in memory: nothing was written (a save replaces its
+        // target only when complete), so the files are as they were.
+        std::cout.flush();
+        std::cerr << tavir::LoadString(tavir::ids::NoMemoryForFunction) << "\n";
         return ExitFileError;
     }
 }

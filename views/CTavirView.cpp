@@ -17,6 +17,7 @@
 #include "formats/CTavirDoc.h"
 #include "formats/updateHints.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWaitCursor.h"
@@ -201,8 +202,9 @@ void CTavirView::registerEnableRules()
     };
     OnUpdateCommand(cmd::MarkAll, canMarkAll);
     OnUpdateCommand(cmd::EditSelectAll, canMarkAll);
-    OnUpdateCommand(cmd::UnmarkAll,
-                    [this](CCmdUI &ui) { ui.Enable(cursor_.currentPosition && store().GetMarkedCount() != 0); });
+    // Marks that mark all could set can always be taken away again, also where
+    // records without fields leave the window without a current record.
+    OnUpdateCommand(cmd::UnmarkAll, [this](CCmdUI &ui) { ui.Enable(store().GetMarkedCount() != 0); });
 }
 
 void CTavirView::runCommand(int commandId)
@@ -382,7 +384,8 @@ void CTavirView::insertFromFile()
                 static_cast<int>(GetDocument()->MergeRecords(source.Database(), cursor_.currentPosition).changed);
         }
     }
-    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(FormatQString(ids::InsertedCount, {inserted, read}), MB_OK | MB_ICONINFORMATION,
+                  HelpPromptBase + ids::InsertedCount);
 }
 
 void CTavirView::switchPresentation()

@@ -23,6 +23,7 @@
 #include "resources/strings/stringTable.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
+#include "tests/core/writerOps.h"
 
 using namespace tavir;
 
@@ -85,7 +86,6 @@ protected:
     RecordingUi ui;
 
     void SetUp() override { std::filesystem::create_directory(dir.file("config")); }
-    void TearDown() override { AtomicFile::SetWriteDeviceForTesting({}); }
 
     static void fill(CTavirDoc &doc, int records = 2)
     {
@@ -231,6 +231,12 @@ TEST_F(Document, FailedOpensReportAndLeaveNothing)
     expectOpenFails(dir.file("missing.tvx"), 61729, FormatString1(61729, dir.file("missing.tvx")));
     expectOpenFails(dir.file("nodir/x.dbf"), 61729, FormatString1(61729, dir.file("nodir/x.dbf")));
     expectOpenFails(dir.file("sub"), 61733, FormatString1(61733, dir.file("sub")));
+    // Files that are not regular are refused at once: a FIFO without a writer
+    // would block the open, a device like /dev/zero would be read forever.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.sdf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.sdf"));
+    for (const char *name : {"pipe.sdf", "zero.sdf"})
+        expectOpenFails(dir.file(name), 61733, FormatString1(61733, dir.file(name)));
     expectOpenFails(dir.file("adressen.txt"), 61728, format);
     expectOpenFails(dir.file("text.tvx"), 61728, format);
     expectOpenFails(dir.file("memo.dbf"), 304, lese);
@@ -428,9 +434,12 @@ TEST_F(Document, FailedSaveKeepsThePreviousFileExactly)
         doc.SetUi(&ui);
         fill(doc, 50);
         ui.messages.clear();
-        AtomicFile::SetWriteDeviceForTesting("/dev/full");
-        EXPECT_FALSE(doc.SaveByType(path, c.filter)) << c.name;
-        AtomicFile::SetWriteDeviceForTesting({});
+        {
+            FailingWriterOps full;
+            full.writeError = ENOSPC;
+            ScopedWriterOps scope(full);
+            EXPECT_FALSE(doc.SaveByType(path, c.filter)) << c.name;
+        }
         EXPECT_EQ(ui.messages, std::vector<unsigned>{c.message}) << c.name;
         EXPECT_TRUE(doc.IsModified()) << c.name;
         EXPECT_EQ(readAll(path), "previous contents") << c.name;
@@ -450,9 +459,12 @@ TEST_F(Document, FailedSaveAsLeavesNoFile)
     fill(doc);
     ui.savePath = dir.file("neu.dbf");
     ui.saveFilter = 3;
-    AtomicFile::SetWriteDeviceForTesting("/dev/full");
-    EXPECT_FALSE(doc.OnFileSaveAs());
-    AtomicFile::SetWriteDeviceForTesting({});
+    {
+        FailingWriterOps full;
+        full.writeError = ENOSPC;
+        ScopedWriterOps scope(full);
+        EXPECT_FALSE(doc.OnFileSaveAs());
+    }
     EXPECT_EQ(ui.messages, std::vector<unsigned>{61698});
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"config"});

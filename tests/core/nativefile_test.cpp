@@ -112,10 +112,18 @@ TEST(NativeWrite, PositionTableEveryFiveHundredAndOneRecords)
 
 TEST(NativeRoundTrip, BothVersionsAreByteIdentical)
 {
+    // Every setting has a value of its own, so that one read from another's
+    // place cannot pass.
     PrintSettings ps;
     ps.fieldMask = 0x5;
     ps.lineStyle = 3;
+    ps.printFieldNames = 1;
+    ps.numberRecords = 7;
+    ps.fitColumnWidths = 0;
+    ps.marginRight = 11;
     ps.marginLeft = -4;
+    ps.marginTop = 13;
+    ps.marginBottom = 17;
     ps.alignment = 2;
     ps.headerText = std::string(255, 'H');  // fills its field, no terminator
     ps.footerText = "Seite &S";

@@ -18,9 +18,12 @@ TEST(Profile, LookupIgnoresCaseAndTrimsValues)
 {
     TestDir dir;
     const std::string ini = dir.path() + "/T.INI";
-    writeAll(ini, "; comment\n[Settings]\n  StandardView = 1  \nName=\"  quoted  \"\n[Other]\nStandardView=7\n");
+    writeAll(ini, "; comment\n[Settings]\n  StandardView = 1  \nName=\"  quoted  \"\nEmpty=\"\"\nOne=\x01\n[Other]\n"
+                  "StandardView=7\n");
     EXPECT_EQ(GetPrivateProfileString("settings", "standardview", "x", ini), "1");
     EXPECT_EQ(GetPrivateProfileString("SETTINGS", "Name", "x", ini), "  quoted  ");
+    EXPECT_EQ(GetPrivateProfileString("Settings", "Empty", "x", ini), "");
+    EXPECT_EQ(GetPrivateProfileString("Settings", "One", "x", ini), "\x01");
     EXPECT_EQ(GetPrivateProfileString("Other", "StandardView", "x", ini), "7");
     EXPECT_EQ(GetPrivateProfileString("Settings", "Missing", "def", ini), "def");
     EXPECT_EQ(GetPrivateProfileString("Nowhere", "StandardView", "def", ini), "def");
@@ -31,13 +34,13 @@ TEST(Profile, IntReadsLeadingDigits)
 {
     TestDir dir;
     const std::string ini = dir.path() + "/T.INI";
-    writeAll(ini, "[S]\na=12ab\nb=ab\nc=-5\nd=\ne=0044\n");
+    writeAll(ini, "[S]\na=12ab\nb=ab\nc=-5\nd=\ne=0044\nf=\x01\n");
     struct Case {
         const char *key;
         int def;
         int want;
     } cases[] = {
-        {"a", 9, 12}, {"b", 9, 0}, {"c", 9, 0}, {"d", 9, 0}, {"e", 9, 44}, {"missing", 9, 9},
+        {"a", 9, 12}, {"b", 9, 0}, {"c", 9, 0}, {"d", 9, 0}, {"e", 9, 44}, {"f", 9, 0}, {"missing", 9, 9},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetPrivateProfileInt("S", c.key, c.def, ini), c.want) << c.key;

@@ -69,19 +69,24 @@ TEST(SdfRead, ByteRules)
         {"first line fixes the count: fewer filled",
          "a,b,c,d,e\r\n1,2,3\r\n",
          {{"a", "b", "c", "d", "e"}, {"1", "2", "3", "", ""}}},
-        {"byte 0xFF ends the reading",
+        {"byte 0xFF is a character (OEM no-break space)",
          "a,b\r\nc\xFF"
          "d,e\r\nf,g\r\n",
-         {{"a", "b"}, {"c", ""}}},
-        {"byte 0xFF at a line start",
-         "a,b\r\n\xFF"
-         "c,d\r\n",
-         {{"a", "b"}}},
+         {{"a", "b"},
+          {"c\xA0"
+           "d",
+           "e"},
+          {"f", "g"}}},
+        {"byte 0xFF at a line start", "a,b\r\n\xFF,c\r\n", {{"a", "b"}, {"\xA0", "c"}}},
         {"trailing spaces cut", "a  ,  b\r\n", {{"a", "  b"}}},
         {"OEM text", "M\x81ller,\x94l\r\n", {{"M\xFCller", "\xF6l"}}},
         {"own delimiters", "'a;b';'c''d'\r\n", {{"a;b", "c'd"}}, ';', '\''},
         {"value of 300 bytes keeps 254", std::string(300, 'x') + ",y\r\n", {{std::string(254, 'x'), "y"}}},
         {"TAB near the limit gets no spaces", std::string(250, 'x') + "\tz\r\n", {{std::string(250, 'x') + "\tz"}}},
+        {"TAB right at the room limit still gets its spaces",
+         std::string(245, 'x') + "\tz\r\n",
+         {{std::string(245, 'x') + spaces8 + "\t"}}},
+        {"TAB one past the room limit gets none", std::string(246, 'x') + "\tz\r\n", {{std::string(246, 'x') + "\tz"}}},
     };
     for (const Case &c : cases) {
         PersonList db;
@@ -138,6 +143,14 @@ TEST(SdfRead, ValueLimitCountsEmptyQuotedValues)
              return v;
          }()},
         {"40 empty quoted values", join(40, "\"\"") + "\r\n", std::vector<std::string>(32, "")},
+        {"32 empty quoted values, then text", join(32, "\"\"") + ",text\r\n", std::vector<std::string>(32, "")},
+        {"30 empty quoted values, then a,b,c", join(30, "\"\"") + ",a,b,c\r\n",
+         [] {
+             std::vector<std::string> v(30, "");
+             v.push_back("a");
+             v.push_back("b");
+             return v;
+         }()},
     };
     for (const Case &c : cases) {
         PersonList db;
@@ -232,6 +245,18 @@ TEST(SdfWrite, ExactLines)
          "\"Meier\",\"Hans\",\"5\"\"-Disk\",\"\"\r\n"},
         {"the database's delimiters", {{"a;b", "c'd"}, {"", "x"}}, ';', '\'', "'a;b';'c''d'\r\n'';'x'\r\n"},
         {"OEM text", {{"M\xFCller", "\xD6l"}}, ',', '"', "\"M\x81ller\",\"\x99l\"\r\n"},
+        {"no-break space as OEM 0xFF",
+         {{"a\xA0"
+           "b"}},
+         ',',
+         '"',
+         "\"a\xFF"
+         "b\"\r\n"},
+        {"each line break becomes one space",
+         {{"a\r\nb", "c\nd", "e\rf", "\n\n\"x\"\r"}},
+         ',',
+         '"',
+         "\"a b\",\"c d\",\"e f\",\"  \"\"x\"\" \"\r\n"},
     };
     for (const Case &c : cases) {
         PersonList db;
@@ -264,6 +289,35 @@ TEST(SdfWrite, ReadingTheWrittenFileGivesTheValuesBack)
         PersonList back;
         ASSERT_TRUE(read(write(db, cp), back, ',', '"', cp));
         EXPECT_EQ(rowsOf(back), values) << static_cast<int>(cp);
+    }
+}
+
+// Values that other files bring in (a no-break space, a line break from a
+// dBASE memo) must not change how many records the file gives back.
+TEST(SdfWrite, ReadingTheWrittenFileGivesEveryRecord)
+{
+    const Rows values = {
+        {"M\xFCller\xA0"
+         "GmbH",
+         "Stra\xDF"
+         "e 1"},
+        {"zwei\r\nZeilen", "\xA0"},
+        {"drei", "Ende\n"},
+    };
+    const Rows expected = {
+        {"M\xFCller\xA0"
+         "GmbH",
+         "Stra\xDF"
+         "e 1"},
+        {"zwei Zeilen", "\xA0"},
+        {"drei", "Ende"},
+    };
+    for (OemCodePage cp : {OemCodePage::Cp850, OemCodePage::Cp437}) {
+        PersonList db;
+        fill(db, values);
+        PersonList back;
+        ASSERT_TRUE(read(write(db, cp), back, ',', '"', cp));
+        EXPECT_EQ(rowsOf(back), expected) << static_cast<int>(cp);
     }
 }
 

@@ -3,6 +3,7 @@
 // tavir-tool's commands.
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -19,10 +20,11 @@ struct ToolRun {
 
 // Runs program (looked up in PATH unless it holds a slash) with args, with extra
 // environment variables set; stdout and stderr go through files in dir, stdout
-// to stdoutPath instead when one is given (then out stays empty).
+// to stdoutPath instead when one is given (then out stays empty). A nonzero
+// addressSpace limits the program's memory (RLIMIT_AS, bytes).
 inline ToolRun runProgram(const char *program, const std::vector<std::string> &args, const TestDir &dir,
                           const std::vector<std::pair<std::string, std::string>> &env = {},
-                          const std::string &stdoutPath = {})
+                          const std::string &stdoutPath = {}, rlim_t addressSpace = 0)
 {
     const std::string outFile = stdoutPath.empty() ? dir.file(".stdout") : stdoutPath;
     const std::string errFile = dir.file(".stderr");
@@ -34,6 +36,10 @@ inline ToolRun runProgram(const char *program, const std::vector<std::string> &a
         ::dup2(e, 2);
         for (const auto &[name, value] : env)
             ::setenv(name.c_str(), value.c_str(), 1);
+        if (addressSpace != 0) {
+            const struct rlimit limit = {addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program));
         for (const auto &a : args)

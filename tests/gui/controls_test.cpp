@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QDialog>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "controls/CDigitEdit.h"
 #include "app/CHelpWindow.h"
@@ -47,6 +49,10 @@ private slots:
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
     void helpAskedFromDialogOutlivesIt();
+    void helpScrollsToTheTopicOfAContext();
+    void helpSearchFindsWordsInKeywords_data();
+    void helpSearchFindsWordsInKeywords();
+    void helpSearchTabTakesTheTyping();
     void helpClosesByKey_data();
     void helpClosesByKey();
 };
@@ -391,7 +397,7 @@ void ControlsTest::helpShowsPagesByContextAndKeyword()
     help.ShowContext(static_cast<unsigned long>(context));
     QCOMPARE(help.CurrentPage(), page);
     help.ShowSearch(QStringLiteral("spei"));
-    QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter"}));
+    QCOMPARE(help.Keywords(), QStringList({"Speichern", "Speichern unter", "Speicherplatz", "Änderungen speichern"}));
 }
 
 void ControlsTest::helpAskedFromDialogOutlivesIt()
@@ -411,6 +417,70 @@ void ControlsTest::helpAskedFromDialogOutlivesIt()
     QVERIFY(help.isVisible());
     QCOMPARE(help.parentWidget(), nullptr);
     QCOMPARE(help.CurrentPage(), QStringLiteral("contents.html"));
+}
+
+void ControlsTest::helpScrollsToTheTopicOfAContext()
+{
+    // A topic in the middle of a long page stands at the top of the window, also when
+    // the window opens for it.
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowContext(HelpPromptBase + 339);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("messages.html#m339"));
+    auto *browser = help.findChild<QTextBrowser *>();
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    const QString top = browser->cursorForPosition(QPoint(4, 4)).block().text();
+    QVERIFY2(top.contains(QStringLiteral("Wollen Sie den Datensatz wirklich löschen?")), qPrintable(top));
+}
+
+void ControlsTest::helpSearchFindsWordsInKeywords_data()
+{
+    // Keywords that begin with the text first, then those with a later word that
+    // does, each in German alphabetical order.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("inOrder");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("start before inside") << "spei"
+                                         << QStringList{"Speichern", "Speichern unter", "Speicherplatz",
+                                                        "Änderungen speichern"}
+                                         << QStringList{};
+    QTest::newRow("a later word") << "lösch" << QStringList{"Datensatz löschen"} << QStringList{};
+    QTest::newRow("umlaut among its letter")
+        << "" << QStringList{"Nummer wählen", "Öffnen", "Papierformat"} << QStringList{};
+    QTest::newRow("small letters among capitals")
+        << "d" << QStringList{"Datensatz löschen", "dBASE", "Drucken"} << QStringList{"Speichern"};
+    QTest::newRow("inside a word is no match") << "ichern" << QStringList{} << QStringList{"Speichern"};
+}
+
+void ControlsTest::helpSearchFindsWordsInKeywords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, inOrder);
+    QFETCH(QStringList, absent);
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowSearch(text);
+    const QStringList shown = help.Keywords();
+    qsizetype last = -1;
+    for (const QString &k : inOrder) {
+        const qsizetype at = shown.indexOf(k);
+        QVERIFY2(at > last, qPrintable(k + " in " + shown.join(", ")));
+        last = at;
+    }
+    for (const QString &k : absent)
+        QVERIFY2(!shown.contains(k), qPrintable(k));
+}
+
+void ControlsTest::helpSearchTabTakesTheTyping()
+{
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE));
+    help.ShowContents();
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wiederh"));
+    QCOMPARE(help.Keywords(), QStringList({"Wiederherstellen"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(help.CurrentPage(), QStringLiteral("edit.html#redo"));
 }
 
 void ControlsTest::helpClosesByKey_data()

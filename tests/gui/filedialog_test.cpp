@@ -3,6 +3,7 @@
 // and out, and the help topic of each mode.
 #include "guiTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -336,7 +337,12 @@ void FileDialogTest::helpButtonShowsTopicOfMode()
     QVERIFY(help);
     QCOMPARE(help->text(), QStringLiteral("&Hilfe"));
     QTest::mouseClick(help, Qt::LeftButton);
-    QCOMPARE(app.contexts, QList<unsigned long>({static_cast<unsigned long>(context)}));
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_F1);
+    // The button and F1 both lead to the topic of the dialog's mode.
+    QCOMPARE(app.contexts,
+             QList<unsigned long>({static_cast<unsigned long>(context), static_cast<unsigned long>(context)}));
 }
 
 QTEST_MAIN(FileDialogTest)

@@ -28,6 +28,7 @@
 #include "framework/altTyping.h"
 #include "framework/ddx.h"
 #include "framework/translations.h"
+#include "resources/strings/stringTable.h"
 
 using namespace tavir;
 
@@ -54,6 +55,12 @@ public:
     using CCmdTarget::OnCommand;
     using CCmdTarget::OnUpdateCommand;
     int idleSteps = 0;
+    QList<unsigned long> helpContexts;
+    void WinHelp(unsigned command, unsigned long data) override
+    {
+        if (command == HELP_CONTEXT)
+            helpContexts << data;
+    }
     bool OnIdle(long count) override
     {
         ++idleSteps;
@@ -106,6 +113,8 @@ private slots:
     void messageBoxHasCaptionAndGermanButtons_data();
     void messageBoxHasCaptionAndGermanButtons();
     void messageBoxBelongsToMainWindowWhenNoneIsActive();
+    void f1InMessageBoxShowsTheMessagesTopic();
+    void f1InADataExchangeMessageShowsItsTopic();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
     void altNeverTypesIntoAnEditBox_data();
@@ -314,6 +323,57 @@ void FrameworkTest::messageBoxBelongsToMainWindowWhenNoneIsActive()
     QCOMPARE(owner, static_cast<QWidget *>(frame_));
     frame_->hide();
     QCOMPARE(MessageBoxOwner(), nullptr);
+}
+
+void FrameworkTest::f1InMessageBoxShowsTheMessagesTopic()
+{
+    // A message from the string table leads to its topic, the box stays open for
+    // the answer; a text of its own has no topic.
+    QList<unsigned long> whileOpen;
+    bool stillOpen = false;
+    auto pressF1ThenCancel = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        whileOpen = app_->helpContexts;
+        stillOpen = QApplication::activeModalWidget() == box;
+        QTest::keyClick(box, Qt::Key_Escape);
+    };
+    app_->helpContexts.clear();
+    QTimer::singleShot(0, pressF1ThenCancel);
+    QCOMPARE(AfxMessageBox(ids::AskDeleteRecord, MB_YESNOCANCEL | MB_ICONQUESTION), int(IDCANCEL));
+    QCOMPARE(whileOpen, QList<unsigned long>({HelpPromptBase + ids::AskDeleteRecord}));
+    QVERIFY(stillOpen);
+
+    app_->helpContexts.clear();
+    QTimer::singleShot(0, pressF1ThenCancel);
+    QCOMPARE(AfxMessageBox(QStringLiteral("Frage?"), MB_YESNOCANCEL), int(IDCANCEL));
+    QVERIFY(whileOpen.isEmpty());
+    QVERIFY(stillOpen);
+}
+
+void FrameworkTest::f1InADataExchangeMessageShowsItsTopic()
+{
+    QList<unsigned long> whileOpen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        whileOpen = app_->helpContexts;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    app_->helpContexts.clear();
+    QLineEdit edit(frame_);
+    edit.setText(QStringLiteral("abc"));
+    int v = 7;
+    CDataExchange dx(true);
+    DDX_Text(dx, &edit, v);
+    QVERIFY(dx.Failed());
+    QCOMPARE(whileOpen, QList<unsigned long>({HelpPromptBase + ids::ParseInt}));
 }
 
 void FrameworkTest::dataExchangeRefusesBadInput_data()

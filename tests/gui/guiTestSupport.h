@@ -127,18 +127,35 @@ inline void WriteDatabase(const QString &path, const QStringList &fields, int re
     QVERIFY(doc.SaveByType(ToPath(path), 1));
 }
 
-// Runs check on the active modal widget of type T once it is shown.
+// The test function and data row now running: a wait begun in one never acts in another.
+inline QByteArray CurrentTestRow()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
+
+// Runs check on the active modal widget of type T once it is shown during the
+// same test row. The polling timer deletes itself once check has run, or once
+// its row has ended, taking check (and what it refers to) with it; one still
+// waiting when the program ends goes with the application that owns it.
 template <class T> void WhenModal(std::function<void(T *)> check)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [check, poll] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            check(w);
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, row = CurrentTestRow(), check = std::move(check)] {
+        if (CurrentTestRow() != row) {
+            poll->stop();
+            poll->deleteLater();
             return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w) {
+            poll->setInterval(10);
+            return;
+        }
+        poll->stop();
+        check(w);
+        poll->deleteLater();
+    });
+    poll->start(0);
 }
 
 }  // namespace tavir::test

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "framework/CWinApp.h"
+#include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
 
@@ -109,6 +110,30 @@ private slots:
             QVERIFY2(known.contains(HelpResourceBase + m.captured(3).toULong()), qPrintable(m.captured(1)));
         }
         QVERIFY(checked >= 3);
+    }
+
+    void everyMessageOfThePageHasItsContextAndBack()
+    {
+        // F1 in a message box asks for HelpPromptBase + the number of its string; the
+        // messages page carries one anchor "m<number>" per message.
+        QSet<unsigned long> anchored;
+        const QRegularExpression anchor(QStringLiteral("id=\"m(\\d+)\""));
+        for (auto it = anchor.globalMatch(read(QStringLiteral("messages.html"))); it.hasNext();)
+            anchored.insert(it.next().captured(1).toULong());
+        QVERIFY(anchored.contains(339));  // "Wollen Sie den Datensatz wirklich löschen?"
+        QSet<unsigned long> messageContexts;
+        for (const auto &[number, target] : entries(QStringLiteral("contexts.txt"))) {
+            const unsigned long n = number.toULong();
+            if (n < HelpPromptBase)
+                continue;
+            messageContexts.insert(n - HelpPromptBase);
+            QCOMPARE(target, QStringLiteral("messages.html#m%1").arg(n - HelpPromptBase));
+        }
+        for (unsigned long id : anchored)
+            QVERIFY2(messageContexts.contains(id), qPrintable(QString::number(id)));
+        // Every message text quoted on the page is one of the string table's.
+        for (unsigned long id : anchored)
+            QVERIFY2(!LoadQString(unsigned(id)).isEmpty(), qPrintable(QString::number(id)));
     }
 
     void everyPageIsReachableFromTheContentsOrTheIndex()

@@ -285,9 +285,17 @@ private slots:
             QTest::keyClick(fields, Qt::Key_Escape);
         });
         QTest::mouseClick(dlg.GetDlgItem(id::FieldsButton), Qt::LeftButton);
+        // F1 in the font dialog opened from here leads to the font dialog's topic.
+        WhenModal<CAppFontDialog>([](CAppFontDialog *font) {
+            font->activateWindow();
+            if (QTest::qWaitForWindowActive(font))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : font, Qt::Key_F1);
+            font->reject();
+        });
+        QTest::mouseClick(dlg.GetDlgItem(id::FontButton), Qt::LeftButton);
         QTest::mouseClick(dlg.GetDlgItem(id::Help), Qt::LeftButton);
-        QCOMPARE(app.contexts,
-                 QList<unsigned long>({HelpResourceBase + 128, HelpResourceBase + 605, HelpResourceBase + 128}));
+        QCOMPARE(app.contexts, QList<unsigned long>({HelpResourceBase + 128, HelpResourceBase + 605,
+                                                     HelpResourceBase + 28678, HelpResourceBase + 128}));
     }
 
 private:

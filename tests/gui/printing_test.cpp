@@ -3,7 +3,8 @@
 // over several pages with the footer's page number; the marked records with their
 // numbers (message 9 answered both ways) and "Auswahl" offered only with marks; the
 // real print dialog taking Return; a cancelled run leaving no file; the preview
-// opening on F8 with one or two pages from PreviewPages.
+// opening on F8 with one or two pages from PreviewPages; the cells' texts read back
+// as stored (word gaps, umlauts, a value cut at the page's edge), plain and underlined.
 #include "guiTestSupport.h"
 
 #include <QComboBox>
@@ -102,6 +103,8 @@ private slots:
     void cleanup();
 
     void everyRecordPrintsOnceInOrder();
+    void cellTextsReadBackAsStored_data();
+    void cellTextsReadBackAsStored();
     void markedRecordsPrintWithTheirNumbers_data();
     void markedRecordsPrintWithTheirNumbers();
     void selectionIsOfferedOnlyWithMarks();
@@ -117,7 +120,8 @@ private slots:
     void previewShowsPreviewPagesSideBySide();
 
 private:
-    CTavirView *open(int records);
+    // A database of records with values "rNf1" and "OrtN"; adjust changes it before it is saved.
+    CTavirView *open(int records, const std::function<void(CTavirDoc &)> &adjust = {});
 
     std::unique_ptr<FreshConfig> config_;
     std::unique_ptr<MessageRecorder> messages_;
@@ -165,7 +169,7 @@ void PrintingTest::cleanup()
     config_.reset();
 }
 
-CTavirView *PrintingTest::open(int records)
+CTavirView *PrintingTest::open(int records, const std::function<void(CTavirDoc &)> &adjust)
 {
     const QString path = config_->Path(QStringLiteral("db.tvx"));
     {
@@ -180,6 +184,8 @@ CTavirView *PrintingTest::open(int records)
         }
         doc.printSettings.footerText = "Seite &p";
         doc.printSettings.printFieldNames = 1;
+        if (adjust)
+            adjust(doc);
         if (!doc.SaveByType(ToPath(path), 1))
             return nullptr;
     }
@@ -206,6 +212,55 @@ void PrintingTest::everyRecordPrintsOnceInOrder()
     for (int r = 1; r <= 150; ++r)
         expected << QStringLiteral("r%1").arg(r);
     QCOMPARE(all, expected);
+}
+
+void PrintingTest::cellTextsReadBackAsStored_data()
+{
+    QTest::addColumn<bool>("underlined");
+    QTest::newRow("plain font") << false;
+    QTest::newRow("underlined font") << true;
+}
+
+void PrintingTest::cellTextsReadBackAsStored()
+{
+    QFETCH(bool, underlined);
+    // Words with one blank between them, umlauts and sharp s, a one-letter word, and
+    // a value far wider than the page, cut at its edge.
+    std::string wide = "Anfang";
+    while (wide.size() < 240)
+        wide += " Zander Kiel";
+    const std::vector<std::string> values = {"M\xFCller ab Stra\xDF"
+                                             "e",
+                                             "\xD6sterreich \xFC"
+                                             "ber \xC4pfel",
+                                             "Ulm 9 ab", wide};
+    const std::vector<QString> expected = {QStringLiteral("Müller ab Straße"), QStringLiteral("Österreich über Äpfel"),
+                                           QStringLiteral("Ulm 9 ab"), QStringLiteral("Anfang Zander Kiel Zander")};
+    CTavirView *view = open(int(values.size()), [&](CTavirDoc &doc) {
+        RecordPosition pos = doc.Database().GetHeadPosition();
+        for (const std::string &value : values)
+            doc.Database().GetNext(pos).SetValue(1, value);
+        if (underlined) {
+            const std::string face = ToAnsi(QApplication::font().family());
+            LogFont &font = doc.printSettings.printFont;
+            std::copy_n(face.begin(), std::min<size_t>(face.size(), LogFont::FaceNameSize - 1),
+                        font.bytes.begin() + LogFont::FaceNameOffset);
+            font.bytes[11] = 1;
+        }
+    });
+    QVERIFY(view);
+    frame_->SendCommand(cmd::FilePrint);
+    // The wide value puts the second field on a column page of its own.
+    QCOMPARE(PdfPages(pdf_), 2);
+    const QString text = PdfPageText(pdf_, 2);
+    qsizetype from = 0;
+    for (const QString &value : expected) {
+        const QRegularExpression row(QStringLiteral("^\\s*%1").arg(QRegularExpression::escape(value)),
+                                     QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = row.match(text, from);
+        QVERIFY2(m.hasMatch(), qPrintable(value + QStringLiteral(" in\n") + text));
+        from = m.capturedEnd();
+    }
 }
 
 void PrintingTest::markedRecordsPrintWithTheirNumbers_data()

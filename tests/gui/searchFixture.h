@@ -108,9 +108,13 @@ inline void PressAlt(QChar letter)
     // A button's accelerator presses it visibly: the click comes a moment later.
     if (!window)
         return;
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-        QPointer<QAbstractButton> button(b);
-        if (button->isDown())
+    // Guarded before the first wait: the click may close the window and delete
+    // the buttons still to be looked at.
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        buttons << b;
+    for (const QPointer<QAbstractButton> &button : buttons) {
+        if (button && button->isDown())
             QVERIFY(QTest::qWaitFor([button] { return !button || !button->isDown(); }, 1000));
     }
 }

@@ -117,6 +117,8 @@ private slots:
     void fullDatabaseRefusesInsertAndPaste_data();
     void fullDatabaseRefusesInsertAndPaste();
     void markAllAndUnmarkAllLeaveModifiedFlag();
+    void unmarkAllWithRecordsButNoFields();
+    void saveIsEnabledByTheFirstEdit();
     void deleteMarkedAsksAndStartsAtFirstRecord();
     void insertFromFileMergesAndReports();
     void insertFromUnreadableFileReportsNothing();
@@ -477,6 +479,52 @@ void ViewCommandsTest::markAllAndUnmarkAllLeaveModifiedFlag()
     QVERIFY(v->GetDocument()->IsModified());
     QVERIFY(!w->form()->markBox()->isChecked());
     QVERIFY(!chooseMenuItem(cmd::UnmarkAll));
+}
+
+// An empty SDF file gives one record without fields: its marks can still be
+// set and taken away again.
+void ViewCommandsTest::unmarkAllWithRecordsButNoFields()
+{
+    const QString path = files_.filePath("leer.sdf");
+    QFile(path).open(QIODevice::WriteOnly);
+    CTavirView *v = open(path);
+    QVERIFY(v);
+    const PersonList &db = v->GetDocument()->Database();
+    QCOMPARE(db.GetFieldCount(), 0);
+    QCOMPARE(db.GetRecordCount(), 1);
+    QVERIFY(chooseMenuItem(cmd::MarkAll));
+    QCOMPARE(db.GetMarkedCount(), 1);
+    QVERIFY(chooseMenuItem(cmd::UnmarkAll));
+    QCOMPARE(db.GetMarkedCount(), 0);
+    QVERIFY(!chooseMenuItem(cmd::UnmarkAll));
+}
+
+// Save (menu, F2 and its toolbar button) is grey on a database just opened and
+// becomes available with the first typed character.
+void ViewCommandsTest::saveIsEnabledByTheFirstEdit()
+{
+    CTavirView *v = open(writeDatabase(files_.filePath("save.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    QVERIFY(v);
+    frame_->OnIdleUpdate();
+    QVERIFY(!frame_->QueryCommand(cmd::FileSave).IsEnabled());
+    QVERIFY(!frame_->ToolBarAction(cmd::FileSave)->isEnabled());
+    press(Qt::Key_F2);
+    QVERIFY(messages_.isEmpty());
+    QVERIFY(!v->GetDocument()->IsModified());
+
+    v->form()->editBox(0)->setFocus();
+    press(Qt::Key_X);
+    QVERIFY(v->GetDocument()->IsModified());
+    frame_->OnIdleUpdate();
+    QVERIFY(frame_->QueryCommand(cmd::FileSave).IsEnabled());
+    QVERIFY(frame_->ToolBarAction(cmd::FileSave)->isEnabled());
+    press(Qt::Key_F2);
+    QTRY_VERIFY(!v->GetDocument()->IsModified());
+    CTavirDoc back;
+    QVERIFY(back.OnOpenDocument(ToPath(files_.filePath("save.tvx"))));
+    // What the box shows (the x typed at the cursor) is what the file holds.
+    QVERIFY(v->form()->editBox(0)->text().contains('x'));
+    QCOMPARE(valueAt(back.Database(), 1, 1), v->form()->editBox(0)->text());
 }
 
 void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
