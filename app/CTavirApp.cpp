@@ -1,5 +1,6 @@
 #include "app/CTavirApp.h"
 
+#include "app/afterFirstPaint.h"
 #include "app/desktopIntegration.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,13 @@ bool CTavirApp::InitInstance()
         }
     }
     titleShownAt = GetCurrentTime();
+    // Opening the audio device and writing the desktop's registration wait for
+    // the main window's first paint.
+    RunAfterFirstPaint(frame, [this, program = QCoreApplication::applicationFilePath()] {
+        if (titleWindow)
+            titleWindow->StartSound();
+        StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
+    });
 
     if (!commandLine_.isEmpty())
         OpenDocumentFile(commandLine_);
@@ -296,9 +304,8 @@ void CTavirApp::registerFileType()
         WinIni().Set("Extensions", "tvx", ToPath(program) + " ^.tvx");
         WinIni().Save();
     }
-
-    // The desktop's own association, written only where none exists yet.
-    StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
+    // The desktop's own association (written only where none exists yet)
+    // follows the first paint.
 }
 
 // --- commands -------------------------------------------------------------

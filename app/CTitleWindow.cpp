@@ -24,8 +24,6 @@ CTitleWindow::CTitleWindow(QWidget *owner, Mci &mci)
 
 bool CTitleWindow::Create()
 {
-    mciCommand(mci_, "open tavir1.wav type waveaudio alias song");
-    mciCommand(mci_, "play song");
     picture_ = QPixmap(QStringLiteral(":/images/TLOGO.png"));
     resize(picture_.isNull() ? DialogSize : picture_.size());
     if (QWidget *owner = parentWidget()) {
@@ -33,6 +31,12 @@ bool CTitleWindow::Create()
         owner->installEventFilter(this);
     }
     return true;
+}
+
+void CTitleWindow::StartSound()
+{
+    mciCommand(mci_, "open tavir1.wav type waveaudio alias song");
+    mciCommand(mci_, "play song");
 }
 
 bool CTitleWindow::DestroyWindow()

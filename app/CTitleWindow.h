@@ -14,9 +14,11 @@ public:
     // mci plays the sound and outlives the window (a long sound plays on).
     CTitleWindow(QWidget *owner, Mci &mci);
 
-    // Starts the sound, loads the picture, sizes and centres the window. True
-    // when the window exists (also without picture or sound).
+    // Loads the picture, sizes and centres the window. True when the window
+    // exists (also without picture).
     bool Create();
+    // Opens and plays the title sound (silently nothing without a device).
+    void StartSound();
     // Closes the sound device unless the sound still plays. True when done.
     bool DestroyWindow();
     const QPixmap &Picture() const { return picture_; }

@@ -1,5 +1,7 @@
 #include "app/desktopIntegration.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +115,11 @@ DesktopFolders UserDesktopFolders()
 
 QString DesktopExec(const QString &program)
 {
+    // A path without reserved characters stands unquoted (only % is doubled), as
+    // simple launchers such as xdg-open take Exec's first word as it is.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (std::none_of(program.begin(), program.end(), [](QChar c) { return reserved.contains(c); }))
+        return QString(program).replace(QLatin1Char('%'), QStringLiteral("%%")) + QStringLiteral(" %f");
     // Inside double quotes \ " ` $ take a backslash and % is doubled; the value as
     // a whole is then a desktop-file string, whose own escape doubles backslashes.
     QString quoted;

@@ -35,7 +35,8 @@ QList<DesktopCommand> WriteDesktopIntegration(const QString &program, const Desk
 void StartDetached(const QList<DesktopCommand> &commands);
 
 // The Exec value that runs program with a file argument, quoted by the desktop
-// entry rules (no text of the path can add a second argument or command).
+// entry rules where the path needs it (no text of the path can add a second
+// argument or command).
 QString DesktopExec(const QString &program);
 
 }  // namespace tavir

@@ -1,8 +1,11 @@
 // Tavir: a single-user flat-file database for the desktop.
 #include <QApplication>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "app/CTavirApp.h"
 #include "app/commandLine.h"
@@ -13,6 +16,16 @@
 
 namespace {
 
+// Quits from the main event loop: a paint inside start-up's own wait for the
+// window (events handled before the loop runs) would otherwise quit nothing.
+void quitFromTheLoop()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+    else
+        QTimer::singleShot(0, qApp, quitFromTheLoop);
+}
+
 // For the start-up benchmark: with TAVIR_EXIT_AFTER_PAINT set, the program ends as
 // soon as its main window has painted once.
 class ExitAfterPaint : public QObject {
@@ -22,7 +35,7 @@ public:
         auto *w = qobject_cast<QWidget *>(o);
         if (e->type() == QEvent::Paint && w && w->window() == tavir::AfxGetMainWnd() && !done_) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, quitFromTheLoop);
         }
         return false;
     }
@@ -37,7 +50,12 @@ int main(int argc, char **argv)
 {
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
+    // Reading the font configuration takes milliseconds that the first window
+    // with text would wait for: it is read on a second thread while the
+    // connection to the display is made.
+    std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
+    fonts.join();
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();
     // The command line is one file name, blanks included.

@@ -56,7 +56,8 @@ if(_res)
 endif()
 
 add_executable(Tavir app/main.cpp)
-target_link_libraries(Tavir PRIVATE tavir_app)
+find_package(Fontconfig REQUIRED)
+target_link_libraries(Tavir PRIVATE tavir_app Fontconfig::Fontconfig)
 tavir_version_note(Tavir)
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a

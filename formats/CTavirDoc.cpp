@@ -228,7 +228,7 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
                                 : settingsFile_ ? settingsFile_->SdfDelimitersWritingDefaults()
                                                 : SdfDelimiterSettings();
         database->SetDelimiters(d.field, d.data);
-        ok = readDelimitedText(fd);
+        ok = readDelimitedText(fd, path);
         break;
     }
     case PathType::Native:
@@ -280,28 +280,35 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
 }
 
 // Delimited text is read whole: its encoding is decided from all of it. UTF-8 is
-// converted to Windows-1252 first and then read without an OEM code page.
-bool CTavirDoc::readDelimitedText(int fd)
+// converted to Windows-1252 first and then read without an OEM code page. A
+// ".csv" file keeps the empty values that other programs write unquoted.
+bool CTavirDoc::readDelimitedText(int fd, const std::string &path)
 {
+    replacedCharacters_ = 0;
+    const OemCodePage oem = GetOemCodePage();
+    // The encoding is decided from the whole file in one pass of pieces; the
+    // reading then starts again at the beginning (a regular file: the open
+    // refused every other kind).
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    bool utf8 = encodingOverride_ == TextEncoding::Utf8;
+    int err = 0;
+    if (!encodingOverride_ && (start < 0 || !IsUtf8File(fd, &utf8, &err) || ::lseek(fd, start, SEEK_SET) != start))
+        return false;
+    textEncoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Oem;
+    const SdfDialect dialect = IsCsvPath(path) ? SdfDialect::Csv : SdfDialect::Sdf;
+    if (!utf8)
+        return ReadSdf(fd, *database, oem, nullptr, dialect);
+    // UTF-8 is converted to Windows-1252 in memory and read from there.
     constexpr size_t kLargest = size_t(1) << 30;  // far beyond what 6000 records can fill
     std::string bytes;
-    int err = 0;
     if (!ReadAllFrom(fd, bytes, kLargest, &err))
         return false;
-    const TextEncoding enc = encodingOverride_   ? *encodingOverride_
-                             : IsUtf8Text(bytes) ? TextEncoding::Utf8
-                                                 : TextEncoding::Oem;
-    replacedCharacters_ = 0;
-    if (enc == TextEncoding::Utf8)
-        bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
+    bytes = Utf8TextToAnsi(bytes, &replacedCharacters_);
     FdGuard text{MemoryFileOf(bytes)};
     if (text.fd < 0)
         return false;
     std::string().swap(bytes);
-    if (!ReadSdf(text.fd, *database, enc == TextEncoding::Utf8 ? OemCodePage::Ansi : GetOemCodePage()))
-        return false;
-    textEncoding = enc;
-    return true;
+    return ReadSdf(text.fd, *database, OemCodePage::Ansi, nullptr, dialect);
 }
 
 bool CTavirDoc::writeDelimitedText(ByteWriter &out)

@@ -223,7 +223,7 @@ private:
     std::optional<TextEncoding> encodingOverride_;
     size_t replacedCharacters_ = 0;
     std::string savePath_;  // the path being saved, for the encoding of delimited text
-    bool readDelimitedText(int fd);
+    bool readDelimitedText(int fd, const std::string &path);
     bool writeDelimitedText(ByteWriter &out);
 };
 

@@ -112,6 +112,7 @@ bool readRecords(ByteReader &in, PersonList &db, const std::vector<Column> &cols
     // A file too short for its records is refused before anything is allocated.
     if (in.fileSize() != 0 && in.tell() + static_cast<uint64_t>(recordLength) * count > in.fileSize())
         return false;
+    db.PrepareRecords(count, static_cast<size_t>(recordLength) * count);
     const int taken = std::min(static_cast<int>(cols.size()), MaxFields);
     std::vector<unsigned char> raw(recordLength);
     std::vector<char> data(static_cast<size_t>(taken) * MaxValueLength + 1);
@@ -135,7 +136,7 @@ bool readRecords(ByteReader &in, PersonList &db, const std::vector<Column> &cols
             }
             at += cols[i].width;
         }
-        auto p = Person::MakeEmpty();
+        auto p = db.NewEmptyRecord();
         p->SetPackedValues(std::string_view(data.data(), size), ends.data(), taken);
         p->SetChangeTime(now);
         last = db.InsertRecordAfter(last, std::move(p));

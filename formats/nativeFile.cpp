@@ -187,6 +187,7 @@ bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
     int entry = 0;
     if (count > 0 && !in.seek(getU32(header + HdrPositionTable)))
         return false;
+    db.PrepareRecords(static_cast<size_t>(std::max(count, 0)), in.fileSize());
     RecordPosition last;
     int sinceEntry = 0;
     PackedValues packed;
@@ -195,7 +196,7 @@ bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
         uint16_t lines;
         if (!in.readU32(time) || !in.readU16(lines))
             return false;
-        auto record = Person::MakeEmpty();
+        auto record = db.NewEmptyRecord();
         size_t valueBytes;
         if (const size_t size = bufferedRecordSize(in.buffered(), n, valueBytes)) {
             takeBufferedValues(in.take(size), n, valueBytes, *record);
@@ -298,6 +299,7 @@ bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
     uint16_t records;
     if (!in.readU16(records) || records > MaxRecords)
         return false;
+    db.PrepareRecords(records, in.fileSize());
     RecordPosition last;
     PackedValues packed;
     for (int r = 0; r < records; ++r) {
@@ -316,7 +318,7 @@ bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
         for (int i = 0; i < values; ++i)
             if (!packed.readArchive(in))
                 return false;
-        auto record = Person::MakeEmpty();
+        auto record = db.NewEmptyRecord();
         packed.moveInto(*record);
         uint32_t stored;
         if (!in.readU32(stored))

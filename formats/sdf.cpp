@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cerrno>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,10 +152,10 @@ public:
         ends_[filled_++] = static_cast<uint16_t>(size_);
     }
     // A record of exactly count values (empty ones added, later ones dropped).
-    std::unique_ptr<Person> make(int count, int32_t changeTime)
+    std::unique_ptr<Person> make(PersonList &db, int count, int32_t changeTime)
     {
         padTo(count);
-        auto p = Person::MakeEmpty();
+        auto p = db.NewEmptyRecord();
         const size_t size = count == 0 ? 0 : ends_[count - 1];
         p->SetPackedValues(std::string_view(reinterpret_cast<const char *>(data_.data()), size), ends_.data(), count);
         p->SetChangeTime(changeTime);
@@ -179,8 +180,9 @@ private:
 };
 
 // The reading follows the program's byte rules step by step; the labels name the steps.
-void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
+void readRecords(ByteSource &src, PersonList &db, OemCodePage cp, SdfDialect dialect)
 {
+    const bool csv = dialect == SdfDialect::Csv;
     const ByteTable toAnsi(cp, ByteTable::OemToAnsi);
     const int F = static_cast<unsigned char>(db.GetFieldDelimiter());
     const int Q = static_cast<unsigned char>(db.GetDataDelimiter());
@@ -192,6 +194,10 @@ void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
     int fixedCount = -1;  // the field count, fixed by the first record with values
     int fieldIndex = 0;
     bool inQuotes = false;
+    // Csv only: whether c is the delimiter that ended the previous value, and
+    // whether a delimiter has been passed since the last value.
+    bool separatorInC = false;
+    bool afterSeparator = false;
     int len = 0;
     RecordPosition last;
     int c = src.next();
@@ -199,11 +205,29 @@ void readRecords(ByteSource &src, PersonList &db, OemCodePage cp)
 recordStart:
     values.clear();
     fieldIndex = 0;
+    separatorInC = false;
+    afterSeparator = false;
 fieldStart:
     inQuotes = false;
 skipping:
     if (c == Q)
         inQuotes = true;
+    if (csv && !inQuotes) {
+        if (c == F) {
+            if (!separatorInC && fieldIndex < MaxFields)
+                ++fieldIndex;  // an empty unquoted value
+            separatorInC = false;
+            afterSeparator = true;
+            c = src.next();
+            goto skipping;
+        }
+        if (c == kLf || c == kEnd) {
+            if (afterSeparator && fieldIndex < MaxFields)
+                ++fieldIndex;  // the empty value after a line's last delimiter
+            if (afterSeparator || fieldIndex > 0 || c == kEnd)
+                goto recordEnd;
+        }
+    }
     if (c == kEnd)
         goto recordEnd;
     if ((c == F && !inQuotes) || c == Q || c == kCr || (c == kLf && fieldIndex == 0)) {
@@ -221,6 +245,7 @@ skipping:
         goto skipping;
     }
 value:
+    afterSeparator = false;
     // The bytes are converted to the Windows code page as they are stored.
     buf = values.tail();
     len = 0;
@@ -260,12 +285,14 @@ value:
 afterField:
     if (c == kEnd || c == kLf)
         goto recordEnd;
+    separatorInC = c == F;
+    afterSeparator = false;
     goto fieldStart;
 
 recordEnd:
     if (fixedCount < 0 && fieldIndex > 0)
         fixedCount = fieldIndex < MaxFields ? fieldIndex : MaxFields;
-    last = db.InsertRecordAfter(last, values.make(fixedCount < 0 ? 0 : fixedCount, now));
+    last = db.InsertRecordAfter(last, values.make(db, fixedCount < 0 ? 0 : fixedCount, now));
     c = src.next();
     if (c != kEnd && db.GetRecordCount() < MaxRecords)
         goto recordStart;
@@ -289,12 +316,18 @@ size_t lineBreaksToSpaces(char *v, size_t n)
 
 }  // namespace
 
-bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError)
+bool ReadSdf(int fd, PersonList &db, OemCodePage cp, int *fileError, SdfDialect dialect)
 {
     ByteSource src(fd);
     bool ok = true;
     try {
-        readRecords(src, db, cp);
+        // Room for the values (about the file's bytes) and for as many records
+        // as the file could hold; only what is used takes memory.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            db.PrepareRecords(std::min<size_t>(MaxRecords, static_cast<size_t>(st.st_size)),
+                              static_cast<size_t>(st.st_size));
+        readRecords(src, db, cp, dialect);
     } catch (const std::bad_alloc &) {
         ok = false;
     }

@@ -1,6 +1,9 @@
 #include "formats/textEncoding.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -48,6 +51,13 @@ size_t SequenceAt(std::string_view s, size_t i, char32_t *cp)
     return n;
 }
 
+// How many bytes the sequence that starts with lead byte c takes (1 for a byte
+// that starts none).
+size_t SequenceLength(unsigned char c)
+{
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
 }  // namespace
 
 bool IsUtf8Text(std::string_view bytes)
@@ -56,6 +66,15 @@ bool IsUtf8Text(std::string_view bytes)
         return true;
     bool high = false;
     for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, eight bytes at a time: most text is nothing else.
+        uint64_t word;
+        if (i + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
@@ -68,6 +87,63 @@ bool IsUtf8Text(std::string_view bytes)
         i += n;
     }
     return high;
+}
+
+bool IsUtf8File(int fd, bool *utf8, int *err)
+{
+    constexpr size_t kPiece = size_t(1) << 20;
+    std::string buf(kPiece + 4, '\0');
+    size_t carry = 0;  // bytes of a sequence cut by the end of the last piece
+    bool first = true, high = false;
+    for (;;) {
+        ssize_t n;
+        do
+            n = ::read(fd, buf.data() + carry, kPiece);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            *err = errno;
+            return false;
+        }
+        const size_t len = carry + size_t(n);
+        const std::string_view piece(buf.data(), len);
+        if (first && piece.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+            *utf8 = true;
+            return true;
+        }
+        first = false;
+        size_t i = 0;
+        while (i < len) {
+            uint64_t word;
+            if (i + sizeof word <= len) {
+                std::memcpy(&word, piece.data() + i, sizeof word);
+                if ((word & 0x8080808080808080ull) == 0) {
+                    i += sizeof word;
+                    continue;
+                }
+            }
+            if (static_cast<unsigned char>(piece[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            // A sequence the piece cuts off is judged with the next piece.
+            if (n > 0 && len - i < 4 && (len - i) < SequenceLength(static_cast<unsigned char>(piece[i])))
+                break;
+            char32_t cp;
+            const size_t k = SequenceAt(piece, i, &cp);
+            if (k == 0) {
+                *utf8 = false;
+                return true;
+            }
+            high = true;
+            i += k;
+        }
+        if (n == 0) {
+            *utf8 = high && i >= len;
+            return true;
+        }
+        carry = len - i;
+        std::memmove(buf.data(), buf.data() + i, carry);
+    }
 }
 
 std::string Utf8TextToAnsi(std::string_view utf8, size_t *replaced)
@@ -101,6 +177,9 @@ std::string Utf8TextToAnsi(std::string_view utf8, size_t *replaced)
 bool ReadAllFrom(int fd, std::string &out, size_t limit, int *err)
 {
     out.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && size_t(st.st_size) <= limit)
+        out.reserve(size_t(st.st_size));
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

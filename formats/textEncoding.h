@@ -16,6 +16,11 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // Whether bytes is to be read as UTF-8 (the rule above).
 bool IsUtf8Text(std::string_view bytes);
 
+// The same rule for everything readable from fd's current offset, read in
+// pieces (no copy of the whole file); the offset is left where the reading
+// stopped. False with errno in *err on a read error.
+bool IsUtf8File(int fd, bool *utf8, int *err);
+
 // UTF-8 to Windows-1252 without the byte-order mark. A character Windows-1252
 // cannot hold, and every byte of an invalid sequence, becomes '?'; *replaced
 // (when given) gets how many characters were replaced so.

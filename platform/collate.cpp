@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <unicode/ucol.h>
-#include <unicode/ucoleitr.h>
-#include <unicode/uset.h>
 
 #include "platform/codepage.h"
+#include "platform/collateRanks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +13,9 @@
 
 namespace tavir {
 namespace {
+
+// kGeneratedRanks and kGeneratedCollatorVersion, made at build time.
+#include "platform/collateTable.inc"
 
 // Windows-1252 byte -> UTF-16 unit; every Windows-1252 character lies in the BMP.
 const std::array<char16_t, 256> &unitTable()
@@ -29,132 +30,27 @@ const std::array<char16_t, 256> &unitTable()
 }
 
 constexpr size_t kLeadSymbols = CollationLeadLength - 1;  // the last unit is looked at only after the one before
-constexpr unsigned kLeadEnd = 0, kLeadUnknown = 127;
-
-// The German collator, opened once. Null when ICU cannot provide one; the
-// comparison then falls back to code points so that sorting still works.
-UCollator *openCollator(UCollationStrength strength)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator *c = ucol_open("de", &status);
-    if (U_FAILURE(status))
-        return nullptr;
-    ucol_setStrength(c, strength);
-    status = U_ZERO_ERROR;
-    ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-    return c;
-}
+constexpr unsigned kLeadEnd = 0, kLeadUnknown = MaxPrimaryRank + 1;
 
 UCollator *collator()
 {
     // Tertiary strength: case and accents count, after the base letters.
-    static UCollator *const coll = openCollator(UCOL_TERTIARY);
+    static UCollator *const coll = OpenGermanCollator(UCOL_TERTIARY);
     return coll;
 }
 
 // Most comparisons are decided by the first characters that differ in their
 // base letter (the collator's primary weight): where both texts hold, up to that
 // place, only characters whose base letter is known, the order of the base
-// letters there decides, whatever case or accent differences came before. rank
-// gives the printable characters below U+0100 their rank in the collator's
-// primary order (1 and up; equal for 'a', 'A' and 'ä'), or 0 for a character
-// left to the collator. A character gets a rank only when the collator maps it
-// alone to exactly one base-letter weight (accent and case weights may follow),
-// so that a text's base letters are its characters' in turn. A contraction (a
-// sequence weighed as one, like "L" with a middle dot) would break that, so a
-// character that may begin one ends the shortcut where the next character may
-// continue one. The table is built from the collator itself.
-struct PrimaryRanks {
-    std::array<uint8_t, 256> rank{};               // by UTF-16 unit below 0x100
-    std::array<bool, 256> beforeContraction{};     // may begin a contraction
-    std::array<bool, 256> continuesContraction{};  // may follow inside one
-};
-
-bool singleWeight(UCollator *c, UChar ch)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationElements *it = ucol_openElements(c, &ch, 1, &status);
-    if (U_FAILURE(status))
-        return false;
-    // One weight with a base letter, maybe followed by accent or case weights
-    // (an umlaut is its base letter plus the diaeresis).
-    int primaries = 0;
-    bool firstIsPrimary = false;
-    for (int32_t ce; (ce = ucol_next(it, &status)) != UCOL_NULLORDER && U_SUCCESS(status);) {
-        if (ucol_primaryOrder(ce) != 0) {
-            firstIsPrimary = firstIsPrimary || primaries == 0;
-            ++primaries;
-        } else if (primaries == 0) {
-            firstIsPrimary = false;
-            primaries = 2;  // an accent weight before the letter: leave it to the collator
-        }
-    }
-    ucol_closeElements(it);
-    return U_SUCCESS(status) && primaries == 1 && firstIsPrimary;
-}
-
-PrimaryRanks makePrimaryRanks()
-{
-    PrimaryRanks r;
-    UCollator *full = collator();
-    UCollator *primary = openCollator(UCOL_PRIMARY);
-    if (!full || !primary)
-        return r;
-    // Printable ASCII and Latin-1 (the C1 controls stay out).
-    std::array<bool, 256> usable{};
-    for (UChar ch = 0x20; ch < 0x100; ++ch)
-        usable[ch] = (ch < 0x7F || ch >= 0xA0) && singleWeight(full, ch);
-    // No contraction or context rule may touch a character of the shortcut.
-    UErrorCode status = U_ZERO_ERROR;
-    USet *contractions = uset_openEmpty();
-    ucol_getContractionsAndExpansions(full, contractions, nullptr, true, &status);
-    if (U_FAILURE(status)) {
-        uset_close(contractions);
-        ucol_close(primary);
-        return r;
-    }
-    UChar buffer[64];
-    for (int32_t i = 0, n = uset_getItemCount(contractions); i < n; ++i) {
-        UChar32 start, end;
-        UErrorCode itemStatus = U_ZERO_ERROR;
-        int32_t len = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
-        if (len > 64 || U_FAILURE(itemStatus)) {  // a string too long to check: give up the shortcut
-            uset_close(contractions);
-            ucol_close(primary);
-            return r;
-        }
-        for (UChar32 cp = start; len == 0 && cp <= end && cp < 0x100; ++cp)
-            usable[cp] = false;
-        if (len >= 2 && buffer[0] < 0x100)
-            r.beforeContraction[buffer[0]] = true;
-        for (int32_t k = 1; k < len; ++k)
-            if (buffer[k] < 0x100)
-                r.continuesContraction[buffer[k]] = true;
-    }
-    uset_close(contractions);
-    // Rank the usable characters by the primary collator: insertion into the
-    // sorted list, equal weights sharing a rank.
-    std::vector<UChar> sorted;
-    for (UChar ch = 0x20; ch < 0x100; ++ch)
-        if (usable[ch])
-            sorted.push_back(ch);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](UChar a, UChar b) { return ucol_strcoll(primary, &a, 1, &b, 1) == UCOL_LESS; });
-    unsigned rank = 0;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i == 0 || ucol_strcoll(primary, &sorted[i - 1], 1, &sorted[i], 1) != UCOL_EQUAL)
-            ++rank;
-        r.rank[sorted[i]] = static_cast<uint8_t>(rank);
-    }
-    ucol_close(primary);
-    if (rank >= kLeadUnknown)  // more weights than the lead keys can hold
-        return PrimaryRanks{};
-    return r;
-}
-
+// letters there decides, whatever case or accent differences came before
+// (collateRanks.h).
 const PrimaryRanks &primaryRanks()
 {
-    static const PrimaryRanks ranks = makePrimaryRanks();
+    static const PrimaryRanks ranks = [] {
+        UVersionInfo madeFrom;
+        const PrimaryRanks &made = GeneratedPrimaryRanks(madeFrom);
+        return PrimaryRanksFor(collator(), made, madeFrom);
+    }();
     return ranks;
 }
 
@@ -195,6 +91,23 @@ int comparePrimaryPrefix(std::u16string_view a, std::u16string_view b)
 }
 
 }  // namespace
+
+const PrimaryRanks &GeneratedPrimaryRanks(UVersionInfo version)
+{
+    std::copy(std::begin(kGeneratedCollatorVersion), std::end(kGeneratedCollatorVersion), version);
+    return kGeneratedRanks;
+}
+
+PrimaryRanks PrimaryRanksFor(UCollator *full, const PrimaryRanks &made, const UVersionInfo madeFrom, bool *builtNow)
+{
+    UVersionInfo current{};
+    if (full)
+        ucol_getVersion(full, current);
+    const bool same = full && std::equal(madeFrom, madeFrom + U_MAX_VERSION_LENGTH, current);
+    if (builtNow)
+        *builtNow = !same;
+    return same ? made : BuildPrimaryRanks(full);
+}
 
 uint64_t CollationLeadKey(std::u16string_view text)
 {

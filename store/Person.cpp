@@ -1,12 +1,14 @@
 #include "store/Person.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "platform/clock.h"
+#include "store/RecordArena.h"
 #include "store/limits.h"
 
 namespace tavir {
@@ -102,9 +104,50 @@ void Person::operator delete(void *p, size_t size) noexcept
     recordPool().release(p);
 }
 
+void Person::operator delete(Person *p, std::destroying_delete_t) noexcept
+{
+    if (!p)
+        return;
+    RecordArena *arena = p->arena_;
+    p->~Person();
+    if (arena)
+        arena->ReleaseSlot(p);
+    else
+        Person::operator delete(static_cast<void *>(p), sizeof(Person));
+}
+
 Person::Person(int fieldCount) : changeTime_(CurrentTime())
 {
     SetValueCount(fieldCount);
+}
+
+Person::~Person()
+{
+    if (heapData_)
+        ::operator delete(data_);
+}
+
+void Person::reserveBytes(size_t n)
+{
+    if (n <= capacity_)
+        return;
+    char *fresh;
+    size_t capacity = n;
+    if (arena_ && !data_) {
+        // The first buffer of a record in an arena: exactly what is asked for.
+        fresh = arena_->AllocateBytes(n);
+    } else {
+        // A growing buffer: room for some growth (typing into a value).
+        capacity = std::min<size_t>(std::max<size_t>({n, size_t(capacity_) * 3 / 2, 32}), UINT16_MAX);
+        fresh = static_cast<char *>(::operator new(capacity));
+    }
+    if (size_)
+        std::memcpy(fresh, data_, size_);
+    if (heapData_)
+        ::operator delete(data_);
+    heapData_ = !(arena_ && !data_);
+    data_ = fresh;
+    capacity_ = static_cast<uint16_t>(capacity);
 }
 
 std::unique_ptr<Person> Person::MakeEmpty()
@@ -125,14 +168,20 @@ std::string_view Person::CutValue(std::string_view text)
 void Person::replaceValue(int i, std::string_view text)
 {
     // text may point into data_ (a value of this record): copy it first then.
-    if (!text.empty() && text.data() >= data_.data() && text.data() < data_.data() + data_.size()) {
+    if (!text.empty() && text.data() >= data_ && text.data() < data_ + size_) {
         const std::string copy(text);
         replaceValue(i, copy);
         return;
     }
     const size_t begin = i == 0 ? 0 : ends_[i - 1];
     const size_t oldLength = ends_[i] - begin;
-    data_.replace(begin, oldLength, text);
+    const size_t newSize = size_ - oldLength + text.size();
+    reserveBytes(newSize);
+    if (text.size() != oldLength)
+        std::memmove(data_ + begin + text.size(), data_ + begin + oldLength, size_ - begin - oldLength);
+    if (!text.empty())
+        std::memcpy(data_ + begin, text.data(), text.size());
+    size_ = static_cast<uint16_t>(newSize);
     const int delta = static_cast<int>(text.size()) - static_cast<int>(oldLength);
     for (int k = i; k < count_; ++k)
         ends_[k] = static_cast<uint16_t>(ends_[k] + delta);
@@ -154,9 +203,9 @@ void Person::SetValueCount(int n)
     if (n < 0 || n > MaxFields)
         return;
     if (n < count_)
-        data_.resize(n == 0 ? 0 : ends_[n - 1]);
+        size_ = n == 0 ? 0 : ends_[n - 1];
     else
-        std::fill(ends_ + count_, ends_ + n, static_cast<uint16_t>(data_.size()));
+        std::fill(ends_ + count_, ends_ + n, size_);
     count_ = static_cast<uint8_t>(n);
 }
 
@@ -184,21 +233,34 @@ void Person::AppendValue(std::string_view text)
 {
     if (count_ == MaxFields)
         return;
-    data_.append(text);
-    ends_[count_++] = static_cast<uint16_t>(data_.size());
+    reserveBytes(size_ + text.size());
+    if (!text.empty())
+        std::memcpy(data_ + size_, text.data(), text.size());
+    size_ = static_cast<uint16_t>(size_ + text.size());
+    ends_[count_++] = size_;
 }
 
 void Person::SetPackedValues(std::string_view data, const uint16_t *ends, int count)
 {
     count = std::clamp(count, 0, MaxFields);
-    data_.assign(data);
+    size_ = 0;
+    reserveBytes(data.size());
+    if (!data.empty())
+        std::memcpy(data_, data.data(), data.size());
+    size_ = static_cast<uint16_t>(data.size());
     std::copy(ends, ends + count, ends_);
     count_ = static_cast<uint8_t>(count);
 }
 
 void Person::CopyFrom(const Person &other)
 {
-    data_ = other.data_;
+    if (&other == this)
+        return;
+    size_ = 0;
+    reserveBytes(other.size_);
+    if (other.size_)
+        std::memcpy(data_, other.data_, other.size_);
+    size_ = other.size_;
     std::copy(other.ends_, other.ends_ + other.count_, ends_);
     count_ = other.count_;
     changeTime_ = other.changeTime_;

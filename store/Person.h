@@ -3,11 +3,14 @@
 // and the height of its row in the list view (in text lines).
 //
 // The values are kept back to back in one buffer, their end offsets inside the
-// record itself, so that a record costs two allocations however many fields it has
-// and a pass over the list reaches each value with one step from its record.
+// record itself, so that a pass over the list reaches each value with one step
+// from its record. A record made by its database (PersonList::NewRecord) lies in
+// the database's arena with its first value buffer; a buffer that must grow later
+// moves to the heap. Other records come from a pool and keep their values on the heap.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,8 +19,9 @@
 namespace tavir {
 
 class PersonList;
+class RecordArena;
 
-class Person {
+class Person final {
 public:
     // A record of fieldCount empty values, changeTime now, unmarked, one line high.
     explicit Person(int fieldCount);
@@ -31,6 +35,10 @@ public:
     // side by side, so that a pass over the list walks memory in order.
     static void *operator new(size_t size);
     static void operator delete(void *p, size_t size) noexcept;
+    // Destroys the record and gives its memory back where it came from (its
+    // database's arena or the pool).
+    static void operator delete(Person *p, std::destroying_delete_t) noexcept;
+    ~Person();
 
     int GetValueCount() const { return count_; }
     std::string GetValue(int i) const { return std::string(Value(i)); }
@@ -38,7 +46,7 @@ public:
     std::string_view Value(int i) const
     {
         size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(data_.data() + begin, ends_[i] - begin);
+        return std::string_view(data_ + begin, ends_[i] - begin);
     }
     int GetValueLength(int i) const { return static_cast<int>(Value(i).size()); }
 
@@ -54,7 +62,7 @@ public:
     void RemoveValue(int i);
     // Readers: room for n more bytes of values, so that the appends that follow
     // allocate once.
-    void ReserveValueBytes(size_t n) { data_.reserve(data_.size() + n); }
+    void ReserveValueBytes(size_t n) { reserveBytes(size_ + n); }
     // Appends a value as it is (readers: cut already).
     void AppendValue(std::string_view text);
     // Readers: replaces all values with count values packed back to back in data,
@@ -81,10 +89,16 @@ private:
     Person() = default;
     friend class PersonList;
     void replaceValue(int i, std::string_view text);
+    // Room for n bytes of values, keeping those held.
+    void reserveBytes(size_t n);
 
-    std::string data_;               // the values back to back
+    char *data_ = nullptr;           // the values back to back
+    RecordArena *arena_ = nullptr;   // where the record lies, if in an arena
     uint16_t ends_[MaxFields] = {};  // end offset of each value in data_
+    uint16_t size_ = 0;              // bytes of values held
+    uint16_t capacity_ = 0;          // bytes data_ has room for
     uint8_t count_ = 0;              // values held
+    bool heapData_ = false;          // data_ is a heap block of this record
     int32_t changeTime_ = 0;
     uint16_t marked_ = 0;
     uint16_t rowLines_ = 1;

@@ -1,5 +1,8 @@
 #include "store/PersonList.h"
 
+#include "platform/clock.h"
+#include "store/RecordArena.h"
+
 namespace tavir {
 
 PersonList::PersonList() : columnWidths_(MaxFields, DefaultColumnWidth) {}
@@ -7,6 +10,49 @@ PersonList::PersonList() : columnWidths_(MaxFields, DefaultColumnWidth) {}
 PersonList::~PersonList()
 {
     DeleteAllRecords();
+}
+
+RecordArena &PersonList::arena()
+{
+    if (!arena_)
+        arena_ = RecordArena::Create(0, 0, sizeof(Person));
+    return *arena_;
+}
+
+void PersonList::PrepareRecords(size_t records, size_t valueBytes)
+{
+    if (head_)
+        return;
+    RecordArena *fresh = RecordArena::Create(records, valueBytes, sizeof(Person));
+    if (arena_)
+        arena_->Release();
+    arena_ = fresh;
+}
+
+size_t PersonList::ArenaReservedBytes() const
+{
+    return arena_ ? arena_->ReservedBytes() : 0;
+}
+
+size_t PersonList::ArenaUsedBytes() const
+{
+    return arena_ ? arena_->UsedBytes() : 0;
+}
+
+std::unique_ptr<Person> PersonList::NewEmptyRecord()
+{
+    RecordArena &a = arena();
+    auto *p = ::new (a.AllocateSlot()) Person();
+    p->arena_ = &a;
+    return std::unique_ptr<Person>(p);
+}
+
+std::unique_ptr<Person> PersonList::NewRecord(int fieldCount)
+{
+    auto p = NewEmptyRecord();
+    p->SetChangeTime(CurrentTime());
+    p->SetValueCount(fieldCount);
+    return p;
 }
 
 std::string PersonList::FieldLabelOf(std::string_view name)
@@ -234,6 +280,10 @@ void PersonList::DeleteAllRecords()
     recordCount_ = 0;
     totalLines_ = 0;
     markedCount_ = 0;
+    if (arena_) {
+        arena_->Release();
+        arena_ = nullptr;
+    }
 }
 
 void PersonList::MarkAll()

@@ -66,6 +66,19 @@ public:
     char GetDataDelimiter() const { return dataDelimiter_; }
 
     // --- records
+    // A record of fieldCount empty values (changeTime now), or one without values
+    // (the readers fill it), made in this database's arena. It may be inserted
+    // into any list; its memory stays valid as long as the record lives.
+    std::unique_ptr<Person> NewRecord(int fieldCount);
+    std::unique_ptr<Person> NewEmptyRecord();
+    // Readers, before the first record: room in the arena for at most records
+    // records holding at most valueBytes bytes of values together (a new arena,
+    // sized from the file). Does nothing while the list holds records.
+    void PrepareRecords(size_t records, size_t valueBytes);
+    // The arena's address space and the bytes handed out of it (0 without one).
+    size_t ArenaReservedBytes() const;
+    size_t ArenaUsedBytes() const;
+
     int GetRecordCount() const { return recordCount_; }
     int GetMarkedCount() const { return markedCount_; }
     RecordPosition GetHeadPosition() const { return RecordPosition(head_); }
@@ -99,6 +112,8 @@ public:
     // Empties the list without destroying its records, which the caller then holds;
     // totalLines becomes 0 and markedCount stays.
     std::vector<std::unique_ptr<Person>> DetachAllRecords();
+    // Destroys every record and lets go of the arena: its memory is freed at once,
+    // or when the last record held elsewhere (by an undo step) is destroyed.
     void DeleteAllRecords();
     void MarkAll();
     void UnmarkAll();
@@ -107,6 +122,7 @@ public:
 private:
     void link(Person *after, Person *node);
     void addTotals(const Person &p);
+    RecordArena &arena();
 
     std::vector<std::string> fieldNames_;
     std::vector<uint16_t> columnWidths_;
@@ -117,6 +133,7 @@ private:
     int recordCount_ = 0;
     Person *head_ = nullptr;
     Person *tail_ = nullptr;
+    RecordArena *arena_ = nullptr;  // one reference held while set
     char fieldDelimiter_ = ',';
     char dataDelimiter_ = '"';
 };

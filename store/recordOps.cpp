@@ -11,7 +11,7 @@ AddResult NewRecordBefore(PersonList &db, RecordPosition pos)
 {
     if (db.GetRecordCount() >= MaxRecords)
         return {{}, true};
-    auto record = std::make_unique<Person>(db.GetFieldCount());
+    auto record = db.NewRecord(db.GetFieldCount());
     RecordPosition added = pos ? db.InsertRecordBefore(pos, std::move(record)) : db.AppendRecord(std::move(record));
     return {added, false};
 }
@@ -96,7 +96,7 @@ int MergeFrom(PersonList &dest, const PersonList &source, RecordPosition pos)
         const Person &from = source.GetNext(src);
         std::unique_ptr<Person> record;
         try {
-            record = std::make_unique<Person>(dest.GetFieldCount());
+            record = dest.NewRecord(dest.GetFieldCount());
         } catch (const std::bad_alloc &) {
             break;
         }

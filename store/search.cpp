@@ -486,7 +486,7 @@ unsigned CopyMatches(const SearchSpec &spec, int combination, PersonList &target
         if (count == 0)
             for (int i = 0; i < list.GetFieldCount(); ++i)
                 target.SetFieldName(i, list.FieldName(i));
-        auto copy = std::make_unique<Person>(list.GetFieldCount());
+        auto copy = target.NewRecord(list.GetFieldCount());
         copy->CopyFrom(list.GetAt(pos));
         target.AppendRecord(std::move(copy));
         ++count;

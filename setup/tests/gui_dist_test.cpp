@@ -74,6 +74,12 @@ private slots:
         QCOMPARE(::stat((target + "/Tavir").c_str(), &st), 0);
         QVERIFY(st.st_mode & S_IXUSR);
         QVERIFY(fs::exists(target + "/TAVIR.HLP"));
+        // Every manual page of the build is installed beside the programs.
+        if (fs::is_directory(SETUP_BUILD_DIR "/man"))
+            for (const auto &page : fs::directory_iterator(SETUP_BUILD_DIR "/man")) {
+                const std::string installed = target + "/" + page.path().filename().string();
+                QVERIFY2(test::ReadBytes(installed) == test::ReadBytes(page.path().string()), installed.c_str());
+            }
         QCOMPARE(QString::fromStdString(VersionText(target + "/Tavir")), QStringLiteral(SETUP_PROJECT_VERSION));
 
         // The installed tool converts and dumps a database from its new place.

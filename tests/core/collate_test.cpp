@@ -2,7 +2,8 @@
 // order (German letters beside their base letters, case, digits as characters,
 // the empty text first), the order being a consistent one over a word list, and
 // the shortcuts of the comparison agreeing with the plain ICU collator on
-// generated texts.
+// generated texts. The lead-key table made at build time is the one ICU gives
+// now, and is used only under the collator version it was made from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/collate.h"
+#include "platform/collateRanks.h"
 
 using namespace tavir;
 
@@ -166,4 +168,53 @@ TEST(Collate, ShortcutsAgreeWithTheCollator)
         }
     }
     ucol_close(icu);
+}
+
+TEST(CollateTable, TheBuildsTableIsWhatIcuComputes)
+{
+    UCollator *full = OpenGermanCollator(UCOL_TERTIARY);
+    ASSERT_NE(full, nullptr);
+    UVersionInfo madeFrom, current;
+    const PrimaryRanks &made = GeneratedPrimaryRanks(madeFrom);
+    ucol_getVersion(full, current);
+    EXPECT_TRUE(std::equal(madeFrom, madeFrom + U_MAX_VERSION_LENGTH, current));
+    const PrimaryRanks computed = BuildPrimaryRanks(full);
+    EXPECT_TRUE(made == computed);
+    // Letters have ranks (the table is not the empty one of a failed build).
+    EXPECT_NE(computed.rank['a'], 0);
+    EXPECT_EQ(computed.rank['a'], computed.rank['A']);
+    EXPECT_LT(computed.rank['a'], computed.rank['b']);
+    ucol_close(full);
+}
+
+TEST(CollateTable, AnotherCollatorVersionRebuildsTheTable)
+{
+    UCollator *full = OpenGermanCollator(UCOL_TERTIARY);
+    ASSERT_NE(full, nullptr);
+    UVersionInfo current;
+    ucol_getVersion(full, current);
+    UVersionInfo other;
+    std::copy(current, current + U_MAX_VERSION_LENGTH, other);
+    other[0] = static_cast<uint8_t>(other[0] + 1);
+    PrimaryRanks marker;  // a table no collator gives
+    marker.rank.fill(7);
+    const PrimaryRanks computed = BuildPrimaryRanks(full);
+    struct Case {
+        const char *name;
+        UCollator *collator;
+        const uint8_t *madeFrom;
+        bool rebuilt;
+        const PrimaryRanks &expected;
+    } cases[] = {
+        {"same version: the given table", full, current, false, marker},
+        {"other version: built now", full, other, true, computed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool builtNow = !c.rebuilt;
+        const PrimaryRanks got = PrimaryRanksFor(c.collator, marker, c.madeFrom, &builtNow);
+        EXPECT_EQ(builtNow, c.rebuilt);
+        EXPECT_TRUE(got == c.expected);
+    }
+    ucol_close(full);
 }

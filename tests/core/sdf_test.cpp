@@ -99,6 +99,38 @@ TEST(SdfRead, ByteRules)
     }
 }
 
+// Comma-separated files of spreadsheets and scripting languages quote a value
+// only when it needs it: every field delimiter outside quotes separates two
+// values, so empty ones keep their place, also at the start and end of a line.
+TEST(SdfRead, CsvKeepsEmptyValuesInPlace)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Rows expected;
+    } cases[] = {
+        {"empty value between two", "a,,b\r\n", {{"a", "", "b"}}},
+        {"several empty values", "a,,,b\r\n", {{"a", "", "", "b"}}},
+        {"empty first value", ",b,c\r\n", {{"", "b", "c"}}},
+        {"empty last value", "a,b,\r\nc,d,e\r\n", {{"a", "b", ""}, {"c", "d", "e"}}},
+        {"empty last value with LF only", "a,\nb,c\n", {{"a", ""}, {"b", "c"}}},
+        {"empty last value at the end of the file", "a,b,", {{"a", "b", ""}}},
+        {"only delimiters", ",,\r\n", {{"", "", ""}}},
+        {"empty quoted values beside empty unquoted ones", "\"\",,\"x\"\r\n", {{"", "", "x"}}},
+        {"quoted values as written", "\"Meier\",\"Hans\"\r\n", {{"Meier", "Hans"}}},
+        {"doubled data delimiter", "x,\"5\"\"-Disk\",\r\n", {{"x", "5\"-Disk", ""}}},
+        {"blank lines passed over", "a,b\r\n\r\nc,\r\n", {{"a", "b"}, {"c", ""}}},
+    };
+    for (const Case &c : cases) {
+        PersonList db;
+        MemFile file(c.bytes);
+        db.SetDelimiters(',', '"');
+        ASSERT_TRUE(ReadSdf(file.fd, db, OemCodePage::Cp850, nullptr, SdfDialect::Csv)) << c.name;
+        EXPECT_EQ(rowsOf(db), c.expected) << c.name;
+        EXPECT_EQ(db.GetFieldCount(), static_cast<int>(c.expected.front().size())) << c.name;
+    }
+}
+
 // Values are scanned and converted sixteen bytes at a time: a high-bit byte or
 // a delimiter at every place of a value of every length up to five blocks must
 // come out as the byte-by-byte rules give it.

@@ -176,7 +176,8 @@ TEST(Utf8Text, ACsvFileOfPythonsCsvModuleComesBackWithTheSameRows)
     TestDir dir;
     const std::string script = dir.file("rows.py");
     writeAll(script, "import csv, sys\n"
-                      "rows = [['Müller', 'Köln, Altstadt'], ['Ärger \"groß\"', '€ 5'], ['Zoë', 'é nbsp\u00a0']]\n"
+                      "rows = [['Müller', 'Köln, Altstadt'], ['Ärger \"groß\"', '€ 5'], ['Zoë', 'é nbsp\u00a0'],\n"
+                      "        ['', 'leer davor'], ['leer danach', '']]\n"
                       "if sys.argv[1] == 'write':\n"
                       "    with open(sys.argv[2], 'w', newline='', encoding='utf-8') as f:\n"
                       "        csv.writer(f).writerows(rows)\n"

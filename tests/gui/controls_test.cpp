@@ -325,6 +325,8 @@ void ControlsTest::titleWindowClosesSoundUnlessPlaying()
     CTitleWindow title(&owner, mci);
     QVERIFY(title.Create());
     QCOMPARE(title.size(), QSize(480, 390));
+    QCOMPARE(mci.TakeSent(), QStringList());  // the picture alone: the sound follows the first paint
+    title.StartSound();
     QCOMPARE(mci.TakeSent(), QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
     QVERIFY(title.DestroyWindow());
     QStringList expected{"status song mode"};
@@ -347,6 +349,7 @@ void ControlsTest::titleWithoutAudioDeviceShowsSilently()
     owner.show();
     CTitleWindow title(&owner, mci);
     QVERIFY(title.Create());
+    title.StartSound();
     title.show();
     QVERIFY(QTest::qWaitForWindowExposed(&title));
     QCOMPARE(title.size(), QSize(480, 390));

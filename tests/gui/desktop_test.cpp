@@ -70,6 +70,38 @@ private slots:
         }
     }
 
+    // A file opened the way a session without a desktop environment opens it
+    // (xdg-open reading the entry itself) reaches the registered program.
+    void xdgOpenStartsTheProgramWithTheFile()
+    {
+        for (const char *tool : {"xdg-open", "xdg-mime", "update-mime-database"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("the desktop's MIME tools are not installed");
+        QTemporaryDir home;
+        const DesktopFolders f{home.path() + "/data", home.path() + "/config"};
+        const QString program = home.path() + "/bin/Tavir";
+        write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        for (const DesktopCommand &c : WriteDesktopIntegration(program, f))
+            QCOMPARE(QProcess::execute(c.program, c.arguments), 0);
+        const QString file = home.path() + "/x.tvx";
+        write(file, "Sorry! Dies ist eine Tavir Datenbankdatei! \x1A");
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", f.dataHome);
+        env.insert("XDG_CONFIG_HOME", f.configHome);
+        env.insert("HOME", home.path());
+        for (const char *v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            env.remove(v);
+        env.insert("DISPLAY", ":0");
+        p.setProcessEnvironment(env);
+        p.start("xdg-open", {file});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(read(home.path() + "/bin/opened"), file);
+    }
+
     void aSecondStartWritesNothing()
     {
         QTemporaryDir home;
@@ -101,7 +133,7 @@ private slots:
         WriteDesktopIntegration("/new/Tavir", f);
         const QString entry = read(f.dataHome + "/applications/tavir.desktop");
         QVERIFY(entry.contains("\nIcon=tavir\n"));
-        QVERIFY(entry.contains("Exec=\"/new/Tavir\" %f"));
+        QVERIFY(entry.contains("\nExec=/new/Tavir %f\n"));
         QCOMPARE(
             read(f.configHome + "/mimeapps.list"),
             QString("[Default Applications]\napplication/x-tavir-database=tavir.desktop\ntext/plain=gedit.desktop\n"));
@@ -111,14 +143,22 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
+        // Quotes only where a character needs them: xdg-open without a desktop
+        // environment takes the first word of Exec as the program as it stands.
         QTest::newRow("plain") << "/usr/bin/Tavir"
-                               << "\"/usr/bin/Tavir\" %f";
+                               << "/usr/bin/Tavir %f";
+        QTest::newRow("dots, dashes and digits") << "/home/a.b/tavir-1_2/Tavir"
+                                                 << "/home/a.b/tavir-1_2/Tavir %f";
         QTest::newRow("blank") << "/opt/my apps/Tavir"
                                << "\"/opt/my apps/Tavir\" %f";
         QTest::newRow("quote and dollar") << "/x/a\"$b`c/Tavir"
                                           << "\"/x/a\\\\\"\\\\$b\\\\`c/Tavir\" %f";
         QTest::newRow("percent") << "/x/100%/Tavir"
-                                 << "\"/x/100%%/Tavir\" %f";
+                                 << "/x/100%%/Tavir %f";
+        QTest::newRow("percent and blank") << "/x/100 %/Tavir"
+                                           << "\"/x/100 %%/Tavir\" %f";
+        QTest::newRow("tilde") << "/x/~a/Tavir"
+                               << "\"/x/~a/Tavir\" %f";
         QTest::newRow("semicolon") << "/x/a;rm -rf ~/Tavir"
                                    << "\"/x/a;rm -rf ~/Tavir\" %f";
     }

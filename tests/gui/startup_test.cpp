@@ -20,6 +20,7 @@
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/tickCount.h"
+#include "recordingMci.h"
 #include "tests/shared/scopedOverride.h"
 
 using namespace tavir;
@@ -44,6 +45,7 @@ private slots:
     void unreadableCommandLineFileIsReportedAndProgramRuns();
     void fileTypeEntryIsWrittenOnlyWhenMissing_data();
     void fileTypeEntryIsWrittenOnlyWhenMissing();
+    void soundAndDesktopEntryFollowTheFirstPaint();
     void titleIsCentredOverTheFrameAsItFinallyStands_data();
     void titleIsCentredOverTheFrameAsItFinallyStands();
     void commandLineMessageComesOverThePlacedFrame();
@@ -375,6 +377,25 @@ void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing()
         QCOMPARE(QString::fromStdString(entry), QCoreApplication::applicationFilePath() + " ^.tvx");
     else
         QCOMPARE(entry, std::string("/usr/bin/other ^.tvx"));
+}
+
+void StartupTest::soundAndDesktopEntryFollowTheFirstPaint()
+{
+    // The first start shows the title picture; its sound and the desktop's
+    // registration wait until the main window has painted, and then happen.
+    config_->WriteIni("[Settings]\nStartWindow=0\n");
+    app_ = new CTavirApp(QString());
+    auto routine = std::make_unique<RecordingMci>();
+    RecordingMci *mci = routine.get();
+    app_->SetMultimediaRoutine(std::move(routine));
+    QVERIFY(app_->InitInstance());
+    const QString entry = config_->Path("data/applications/tavir.desktop");
+    QVERIFY(app_->TitleWindow());
+    QCOMPARE(mci->TakeSent(), QStringList());
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(QTest::qWaitForWindowExposed(app_->MainFrame()));
+    QTRY_VERIFY(QFile::exists(entry));
+    QCOMPARE(mci->TakeSent(), QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
 }
 
 void StartupTest::startDialogChoiceRunsItsCommand_data()
