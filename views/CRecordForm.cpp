@@ -13,6 +13,7 @@
 
 #include "controls/CScaledBitmapButton.h"
 #include "formats/CTavirDoc.h"
+#include "views/CachedPanelStyle.h"
 #include "formats/updateHints.h"
 #include "platform/codepage.h"
 #include "framework/strings.h"
@@ -83,6 +84,9 @@ CRecordForm::CRecordForm(PresentationHost &host, QWidget *parent) : QWidget(pare
 
 CRecordForm::~CRecordForm()
 {
+    // The edit boxes go before the style they use.
+    for (int i = 0; i < MaxFormRows; ++i)
+        destroyRow(i);
     delete formFont_;
 }
 
@@ -144,6 +148,9 @@ void CRecordForm::createRow(int i)
     label->setTextFormat(Qt::PlainText);
     label->setProperty("controlId", 0xFFFF);
     auto *edit = new QLineEdit(this);
+    if (!editStyle_)
+        editStyle_ = CachedPanelStyle::ForApplicationStyle();
+    edit->setStyle(editStyle_.get());
     edit->setProperty("controlId", EditBoxId);
     edit->setMaxLength(MaxValueLength);
     edit->installEventFilter(this);
@@ -260,6 +267,20 @@ void CRecordForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layout();
+}
+
+// The edit boxes have a style of their own, which the application's new style
+// does not replace: they get a copy of it.
+void CRecordForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::StyleChange || !editStyle_)
+        return;
+    std::unique_ptr<CachedPanelStyle> fresh = CachedPanelStyle::ForApplicationStyle();
+    for (QLineEdit *edit : edits_)
+        if (edit)
+            edit->setStyle(fresh.get());
+    editStyle_ = std::move(fresh);
 }
 
 void CRecordForm::paintEvent(QPaintEvent *)

@@ -8,6 +8,7 @@
 // The form reads and writes the current record and field through its host
 // (PresentationHost::cursor()); it owns its controls and destroys them with itself.
 #include <array>
+#include <memory>
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@ class QScrollBar;
 
 namespace tavir {
 
+class CachedPanelStyle;
 class Person;
 
 class CRecordForm : public QWidget, public RecordPresentation {
@@ -93,6 +95,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -122,6 +125,8 @@ private:
     int minimumWidth_ = 0;
     bool updating_ = false;
     QFont *formFont_ = nullptr;
+    // Shared by the edit boxes, so that their panels are drawn once for all.
+    std::unique_ptr<CachedPanelStyle> editStyle_;
     FormMetrics metrics_;
     FormGeometry geometry_;
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/codepage.h"
 #include "framework/CWinApp.h"
 #include "views/CRecordForm.h"
+#include "views/CachedPanelStyle.h"
 #include "resources/commandIds.h"
 
 using namespace tavir;
@@ -174,6 +176,11 @@ private slots:
     void altLetterNeverReachesTheRecord();
     void longValuesShowTheirStart_data();
     void longValuesShowTheirStart();
+    void refreshKeepsTheCursorOfAnUnchangedBox();
+    void editBoxesLookAsTheirStyleDrawsThem_data();
+    void editBoxesLookAsTheirStyleDrawsThem();
+    void steppingRecordsDrawsNoNewPanel();
+    void editBoxesFollowTheApplicationStyle();
 
 private:
     FixedClock clock_{5000};
@@ -635,6 +642,96 @@ void FormRecordTest::longValuesShowTheirStart()
     QTest::keyClick(focused, Qt::Key_End);
     QCOMPARE(focused->cursorPosition(), int(longValue.size()));
     QVERIFY(focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() > focused->width() / 2);
+}
+
+// Showing the record again (another window changed it, the search stepped onto
+// it) leaves a box whose value did not change alone: its cursor and selection stay.
+void FormRecordTest::refreshKeepsTheCursorOfAnUnchangedBox()
+{
+    auto doc = makeDoc(3, 2);
+    auto host = openForm(*doc, 30);
+    CRecordForm &f = *host->form;
+    QLineEdit *edit = f.editBox(1);
+    edit->setFocus();
+    edit->setSelection(1, 2);
+    PersonList &db = doc->Database();
+    db.GetAt(db.GetHeadPosition()).SetValueKeepTime(0, "neu");
+    f.refreshRecord();
+    QCOMPARE(f.editBox(0)->text(), QString("neu"));
+    QCOMPARE(f.editBox(0)->cursorPosition(), 0);
+    QCOMPARE(edit->text(), value(*doc, 1, 2));
+    QCOMPARE(edit->selectionStart(), 1);
+    QCOMPARE(edit->selectedText(), value(*doc, 1, 2).mid(1, 2));
+}
+
+void FormRecordTest::editBoxesLookAsTheirStyleDrawsThem_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("enabled") << 2 << false;
+    QTest::newRow("with the focus") << 2 << true;
+    QTest::newRow("disabled, no records") << 0 << false;
+}
+
+// The copied panel is the picture the application's style draws.
+void FormRecordTest::editBoxesLookAsTheirStyleDrawsThem()
+{
+    QFETCH(int, records);
+    QFETCH(bool, focused);
+    auto doc = makeDoc(3, records);
+    auto host = openForm(*doc, 30);
+    QLineEdit *edit = host->form->editBox(1);
+    QVERIFY(dynamic_cast<const CachedPanelStyle *>(edit->style()));
+    if (focused)
+        edit->setFocus();
+    QCOMPARE(edit->hasFocus(), focused);
+    edit->grab();
+    const QImage copied = edit->grab().toImage();
+    edit->setStyle(QApplication::style());
+    const QImage drawn = edit->grab().toImage();
+    QCOMPARE(copied, drawn);
+}
+
+// Every box of the form has the same size and state, so stepping through the
+// records copies the panel drawn for the first record.
+void FormRecordTest::steppingRecordsDrawsNoNewPanel()
+{
+    auto doc = makeDoc(3, 4);
+    auto host = openForm(*doc, 30);
+    CRecordForm &f = *host->form;
+    const auto *style = dynamic_cast<const CachedPanelStyle *>(f.editBox(0)->style());
+    QVERIFY(style);
+    f.grab();
+    const int drawn = style->panelsDrawn();
+    QVERIFY(drawn >= 1);
+    for (int r = 2; r <= 4; ++r) {
+        f.nextRecord();
+        QCOMPARE(f.editBox(2)->text(), value(*doc, r, 3));
+        f.grab();
+    }
+    QCOMPARE(style->panelsDrawn(), drawn);
+}
+
+// Switching the application's style (the 3D setting does) redraws the boxes in
+// the new style.
+void FormRecordTest::editBoxesFollowTheApplicationStyle()
+{
+    auto doc = makeDoc(3, 2);
+    auto host = openForm(*doc, 30);
+    QLineEdit *edit = host->form->editBox(1);
+    const QString before = QApplication::style()->name();
+    const QString other = before.compare("Windows", Qt::CaseInsensitive) == 0 ? "Fusion" : "Windows";
+    const QImage old = edit->grab().toImage();
+    QApplication::setStyle(QStyleFactory::create(other));
+    const auto *own = dynamic_cast<const CachedPanelStyle *>(edit->style());
+    QVERIFY(own);
+    QCOMPARE(own->baseStyle()->name().toLower(), other.toLower());
+    const QImage copied = edit->grab().toImage();
+    edit->setStyle(QApplication::style());
+    const QImage drawn = edit->grab().toImage();
+    QApplication::setStyle(QStyleFactory::create(before));
+    QVERIFY(copied != old);
+    QCOMPARE(copied, drawn);
 }
 
 QTEST_MAIN(FormRecordTest)
