@@ -116,6 +116,8 @@ public:
 
     void write(const void *data, size_t n)
     {
+        if (n == 0)
+            return;  // data may be null then (an empty value's view)
         if (used_ + n <= sizeof buffer_) {
             std::memcpy(buffer_ + used_, data, n);
             used_ += n;
