@@ -104,6 +104,22 @@ std::vector<RecordPosition> MarksChangedSince(const PersonList &db, const std::v
     return changed;
 }
 
+// Decides the encoding of a regular file from offset start on by mapping it:
+// no copy of its bytes. False when it cannot be mapped (then it is read).
+bool MappedIsUtf8(int fd, off_t start, bool *utf8)
+{
+    struct stat st {};
+    if (start != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return false;
+    void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED)
+        return false;
+    ::madvise(p, size_t(st.st_size), MADV_SEQUENTIAL);
+    *utf8 = IsUtf8Text(std::string_view(static_cast<const char *>(p), size_t(st.st_size)));
+    ::munmap(p, size_t(st.st_size));
+    return true;
+}
+
 }  // namespace
 
 PathType TypeOfPath(const std::string &path)
@@ -292,7 +308,8 @@ bool CTavirDoc::readDelimitedText(int fd, const std::string &path)
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     bool utf8 = encodingOverride_ == TextEncoding::Utf8;
     int err = 0;
-    if (!encodingOverride_ && (start < 0 || !IsUtf8File(fd, &utf8, &err) || ::lseek(fd, start, SEEK_SET) != start))
+    if (!encodingOverride_ && !MappedIsUtf8(fd, start, &utf8) &&
+        (start < 0 || !IsUtf8File(fd, &utf8, &err) || ::lseek(fd, start, SEEK_SET) != start))
         return false;
     textEncoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Oem;
     const SdfDialect dialect = IsCsvPath(path) ? SdfDialect::Csv : SdfDialect::Sdf;
