@@ -200,6 +200,11 @@ private:
     bool writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err);
 
     void remember(std::unique_ptr<EditStep> step);
+    // Adds the step make() builds; without the memory for it the history is
+    // forgotten (the change stands, it cannot be undone) and false is returned.
+    // (A template, so that nothing is allocated before the guard.)
+    template <class Make> bool rememberOrForget(Make &&make);
+    void announceAdded(DocumentObserver *sender, EditKind kind, RecordPosition pos, const PlaceCurrent &place);
     void recordMarksOf(EditKind kind, bool marked);
     EditResult runGuarded(const std::function<unsigned()> &work, bool announceAlways = false);
     void forgetHistory() { history_.Clear(IsModified()); }
