@@ -119,7 +119,6 @@ private slots:
     void messageBoxHasCaptionAndGermanButtons();
     void messageBoxBelongsToMainWindowWhenNoneIsActive();
     void f1InMessageBoxShowsTheMessagesTopic();
-    void f1InADataExchangeMessageShowsItsTopic();
     void dataExchangeRefusesBadInput_data();
     void dataExchangeRefusesBadInput();
     void altNeverTypesIntoAnEditBox_data();
@@ -374,21 +373,10 @@ void FrameworkTest::f1InMessageBoxShowsTheMessagesTopic()
     QCOMPARE(AfxMessageBox(QStringLiteral("Frage?"), MB_YESNOCANCEL), int(IDCANCEL));
     QVERIFY(whileOpen.isEmpty());
     QVERIFY(stillOpen);
-}
 
-void FrameworkTest::f1InADataExchangeMessageShowsItsTopic()
-{
-    QList<unsigned long> whileOpen;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
-        whileOpen = app_->helpContexts;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    // A data-exchange message is filled in, and still leads to its string's topic.
     app_->helpContexts.clear();
+    QTimer::singleShot(0, pressF1ThenCancel);
     QLineEdit edit(frame_);
     edit.setText(QStringLiteral("abc"));
     int v = 7;
