@@ -21,18 +21,7 @@ CGotoDialog::CGotoDialog(uint16_t &number, QWidget *parent) : CDialog(res::GotoD
     SetControlId(edit_, ctl::go::Number);
     edit_->setMaxLength(MaxDigits);
     label->setBuddy(edit_);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ctl::Ok);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    SetControlId(cancel, ctl::Cancel);
-    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetControlId(help, ctl::Help);
-    for (QPushButton *b : {ok, cancel, help})
-        b->setAutoDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help);
+    const auto [ok, cancel, help] = CreateStandardButtons();
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
     grid->addWidget(edit_, 0, 1);

@@ -79,18 +79,7 @@ CSortDialog::CSortDialog(SortKeys &keys, const PersonList &list, QWidget *parent
         box->addWidget(descending_[k]);
         groups->addWidget(group);
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ctl::Ok);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    SetControlId(cancel, ctl::Cancel);
-    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetControlId(help, ctl::Help);
-    for (QPushButton *b : {ok, cancel, help})
-        b->setAutoDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help);
+    const auto [ok, cancel, help] = CreateStandardButtons();
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {ok, cancel, help})
         buttons->addWidget(b);

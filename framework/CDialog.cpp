@@ -5,6 +5,7 @@
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
+#include "resources/commandIds.h"
 
 namespace tavir {
 
@@ -74,6 +75,22 @@ void CDialog::OnHelp()
 void CDialog::ConnectHelpButton(QPushButton *button)
 {
     connect(button, &QPushButton::clicked, this, [this] { OnHelp(); });
+}
+
+CDialog::StandardButtons CDialog::CreateStandardButtons()
+{
+    StandardButtons b{new QPushButton(QStringLiteral("OK"), this), new QPushButton(QStringLiteral("Abbrechen"), this),
+                      new QPushButton(QStringLiteral("&Hilfe"), this)};
+    SetControlId(b.ok, IDOK);
+    SetControlId(b.cancel, IDCANCEL);
+    SetControlId(b.help, int(cmd::Help));
+    b.ok->setDefault(true);
+    for (QPushButton *button : {b.ok, b.cancel, b.help})
+        button->setAutoDefault(true);
+    connect(b.ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(b.cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    ConnectHelpButton(b.help);
+    return b;
 }
 
 }  // namespace tavir

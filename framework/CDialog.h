@@ -44,6 +44,13 @@ protected:
     virtual void OnHelp();
     // Makes button the help button.
     void ConnectHelpButton(QPushButton *button);
+    // The buttons "OK" (the default), "Abbrechen" and "&Hilfe" with their control
+    // ids (1, 2, 57669), each pressed by Return when it has the focus, wired to
+    // OnOK, OnCancel and OnHelp. The caller places them.
+    struct StandardButtons {
+        QPushButton *ok, *cancel, *help;
+    };
+    StandardButtons CreateStandardButtons();
     // F1 shows the dialog's help, as its help button does.
     void keyPressEvent(QKeyEvent *event) override;
 
