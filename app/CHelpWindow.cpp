@@ -12,9 +12,14 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QResource>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "framework/windowPlacement.h"
 
 namespace tavir {
 namespace {
@@ -121,9 +126,30 @@ void CHelpWindow::present()
     // the help window belongs to that dialog while it is open.
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && !modal->isAncestorOf(this))
         attachTo(modal);
+    const bool first = !isVisible() && !testAttribute(Qt::WA_Moved);
     show();
+    if (first)  // once shown, the frame's size is known
+        placeFirstTime();
     raise();
     activateWindow();
+}
+
+// The first time it opens, the window stands over the program's window and
+// wholly on its screen (left alone, a window manager may put it partly below the
+// screen's edge); afterwards it stays where the user puts it.
+void CHelpWindow::placeFirstTime()
+{
+    const QWidget *anchor = parentWidget() ? parentWidget()->window() : static_cast<const QWidget *>(AfxGetMainWnd());
+    if (anchor && anchor->isVisible())
+        CentreOver(this, anchor);
+    const QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    move(pos() + (frame.topLeft() - frameGeometry().topLeft()));
 }
 
 void CHelpWindow::attachTo(QWidget *owner)

@@ -36,6 +36,7 @@ public:
 private:
     void showPage(const QString &page);
     void present();
+    void placeFirstTime();
     void attachTo(QWidget *owner);
     void ownerFinished();
     void filterKeywords(const QString &text);

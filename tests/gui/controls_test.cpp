@@ -55,6 +55,7 @@ private slots:
     void helpSearchTabTakesTheTyping();
     void helpClosesByKey_data();
     void helpClosesByKey();
+    void helpOpensWhollyOnTheScreen();
 };
 
 void ControlsTest::cleanup()
@@ -504,6 +505,26 @@ void ControlsTest::helpClosesByKey()
     QVERIFY(QTest::qWaitForWindowActive(&help));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(!help.isVisible());
+}
+
+void ControlsTest::helpOpensWhollyOnTheScreen()
+{
+    // A window in the screen's lower right corner: the help centred over it would
+    // reach past the screen's edges, so it is moved in.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.right() - 120, area.bottom() - 90, 100, 80);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    CHelpWindow help(QStringLiteral(TAVIR_HELP_FILE), &owner);
+    help.setWindowFlags(Qt::Window);
+    help.ShowContents();
+    QVERIFY(help.isVisible());
+    QVERIFY2(area.contains(help.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(help.frameGeometry().x())
+                                                                 .arg(help.frameGeometry().y())
+                                                                 .arg(help.frameGeometry().width())
+                                                                 .arg(help.frameGeometry().height())));
 }
 
 QTEST_MAIN(ControlsTest)
