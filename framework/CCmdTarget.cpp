@@ -36,9 +36,9 @@ void CCmdTarget::OnCommand(unsigned id, Handler handler)
 
 void CCmdTarget::AttachCommand(unsigned id, Handler handler, UpdateHandler update)
 {
-    map_[id].handler = std::move(handler);
-    if (update)
-        map_[id].update = std::move(update);
+    // Both are replaced: a command attached anew does not keep the enable rule of
+    // the one it replaces.
+    map_[id] = {std::move(handler), std::move(update)};
 }
 
 void CCmdTarget::OnCommandRange(unsigned first, unsigned last, std::function<void(unsigned)> handler)

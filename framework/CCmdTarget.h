@@ -56,7 +56,8 @@ public:
 
     // Adds a command handled by code outside this target's own class (a feature
     // folder attaching its dialog's command to every database window). update may
-    // be empty: the command is then enabled whenever it has a handler.
+    // be empty: the command is then enabled whenever it has a handler. Attaching
+    // an id again replaces its handler and its enable rule.
     void AttachCommand(unsigned id, Handler handler, UpdateHandler update = {});
 
 protected:
