@@ -264,22 +264,20 @@ bool CTavirDoc::writeDelimitedText(ByteWriter &out)
                                                     : textEncoding;
     if (enc == TextEncoding::Oem)
         return WriteSdf(out, *database, GetOemCodePage());
-    // The layout is written in Windows-1252 to memory, then converted as a whole.
-    FdGuard mem{::memfd_create("tavir-text", MFD_CLOEXEC)};
-    if (mem.fd < 0)
-        return false;
-    {
-        ByteWriter ansi(mem.fd);
-        if (!WriteSdf(ansi, *database, OemCodePage::Ansi) || !ansi.flush())
-            return false;
-    }
-    std::string text;
-    int err = 0;
-    if (::lseek(mem.fd, 0, SEEK_SET) != 0 || !ReadAllFrom(mem.fd, text, size_t(1) << 30, &err))
-        return false;
-    const std::string utf8 = AnsiToUtf8(text);
-    out.write(utf8.data(), utf8.size());
-    return true;
+    // The layout is written in Windows-1252 and converted piece by piece on its
+    // way to out (each byte converts on its own).
+    struct ToUtf8 : ByteSink {
+        explicit ToUtf8(ByteWriter &o) : out(o) {}
+        bool Send(const char *data, size_t n, int *) override
+        {
+            const std::string utf8 = AnsiToUtf8(std::string_view(data, n));
+            out.write(utf8.data(), utf8.size());
+            return true;
+        }
+        ByteWriter &out;
+    } sink(out);
+    ByteWriter ansi(-1, &sink);
+    return WriteSdf(ansi, *database, OemCodePage::Ansi) && ansi.flush();
 }
 
 bool CTavirDoc::writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err)
