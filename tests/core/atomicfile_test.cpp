@@ -448,20 +448,26 @@ TEST_F(AtomicSave, SaveKilledAtRandomMomentsLeavesOldOrNewFile)
         newBytes = readAll(dir.file("neu.tvx"));
         std::filesystem::remove(dir.file("neu.tvx"));
     }
-    // How long one save takes here, so that the kills fall across all of it.
-    const auto began = std::chrono::steady_clock::now();
+    // How long one save takes here (the filling left out), so that the kills
+    // fall across all of it. Timing differs from machine to machine and from
+    // run to run, so the span is also narrowed or widened while the test runs
+    // whenever ten kills in a row fell on the same side of the rename.
+    long span = 0;
     {
         CTavirDoc probe;
         fill(probe, 1500, "neu");
+        const auto began = std::chrono::steady_clock::now();
         ASSERT_TRUE(probe.SaveByType(dir.file("probe.tvx"), 0));
+        span =
+            2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
         std::filesystem::remove(dir.file("probe.tvx"));
     }
-    const long span = std::max<long>(
-        2000,
-        2 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count());
+    span = std::max<long>(span, 20);
     std::mt19937 random(12345);
-    int sawOld = 0, sawNew = 0, betweenNameAndRename = 0;
-    for (int run = 0; run < 40; ++run) {
+    int runs = 0, sawOld = 0, sawNew = 0, betweenNameAndRename = 0;
+    int recentOld = 0, recentNew = 0;
+    while (runs < 600 && (runs < 40 || sawOld < 3 || sawNew < 3)) {
+        ++runs;
         writeAll(path, oldBytes);
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -482,8 +488,14 @@ TEST_F(AtomicSave, SaveKilledAtRandomMomentsLeavesOldOrNewFile)
         int status = 0;
         ::waitpid(pid, &status, 0);
         const std::string now = readAll(path);
-        ASSERT_TRUE(now == oldBytes || now == newBytes) << "run " << run << ": " << now.size() << " bytes";
-        (now == oldBytes ? sawOld : sawNew)++;
+        ASSERT_TRUE(now == oldBytes || now == newBytes) << "run " << runs << ": " << now.size() << " bytes";
+        if (now == oldBytes) {
+            ++sawOld;
+            ++recentOld;
+        } else {
+            ++sawNew;
+            ++recentNew;
+        }
         std::vector<std::string> files = filesIn(dir.path());
         // The one moment a kill can leave something behind: the new file was
         // named and not yet renamed over the old one (two system calls).
@@ -493,10 +505,19 @@ TEST_F(AtomicSave, SaveKilledAtRandomMomentsLeavesOldOrNewFile)
             std::filesystem::remove(dir.file(files[0]));
             files.erase(files.begin());
         }
-        ASSERT_EQ(files, std::vector<std::string>{"kunden.tvx"}) << "run " << run;
+        ASSERT_EQ(files, std::vector<std::string>{"kunden.tvx"}) << "run " << runs;
+        if (recentOld + recentNew == 10) {
+            if (recentOld == 0)
+                span = std::max<long>(span / 2, 20);
+            else if (recentNew == 0)
+                span *= 2;
+            recentOld = recentNew = 0;
+        }
     }
     // The kills fell before and after the rename.
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
-    EXPECT_LE(betweenNameAndRename, 2);
+    EXPECT_GE(sawOld, 3) << runs << " runs, last span " << span << " us";
+    EXPECT_GE(sawNew, 3) << runs << " runs, last span " << span << " us";
+    // Only a small part of the save lies between naming the new file and
+    // renaming it over the old one.
+    EXPECT_LE(betweenNameAndRename, std::max(2, runs / 10));
 }
