@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 
 #include "platform/codepage.h"
 #include "platform/collateRanks.h"
@@ -14,7 +15,8 @@
 namespace tavir {
 namespace {
 
-// kGeneratedRanks and kGeneratedCollatorVersion, made at build time.
+// kGeneratedRanks, kGeneratedCollatorVersion and kGeneratedIcuVersion, made at
+// build time.
 #include "platform/collateTable.inc"
 
 // Windows-1252 byte -> UTF-16 unit; every Windows-1252 character lies in the BMP.
@@ -49,7 +51,42 @@ const PrimaryRanks &primaryRanks()
     static const PrimaryRanks ranks = [] {
         UVersionInfo madeFrom;
         const PrimaryRanks &made = GeneratedPrimaryRanks(madeFrom);
+        // Under the ICU the table was made with, it is that ICU's collator's
+        // table: the collator is opened only when a comparison needs it.
+        UVersionInfo icu;
+        u_getVersion(icu);
+        const bool madeWithCollator =
+            std::any_of(std::begin(madeFrom), std::end(madeFrom), [](uint8_t v) { return v; });
+        if (madeWithCollator && std::equal(std::begin(icu), std::end(icu), std::begin(kGeneratedIcuVersion)))
+            return made;
         return PrimaryRanksFor(collator(), made, madeFrom);
+    }();
+    return ranks;
+}
+
+// The same table by Windows-1252 byte, so that texts compare without being
+// converted: a byte whose character lies beyond U+00FF has no rank and may
+// continue a contraction, as such a character does.
+struct AnsiRanks {
+    std::array<uint8_t, 256> rank{};
+    std::array<bool, 256> beforeContraction{};
+    std::array<bool, 256> continuesContraction{};
+};
+
+const AnsiRanks &ansiRanks()
+{
+    static const AnsiRanks ranks = [] {
+        const PrimaryRanks &table = primaryRanks();
+        const auto &units = unitTable();
+        AnsiRanks r;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = units[b];
+            const bool latin1 = u < 0x100;
+            r.rank[b] = latin1 ? table.rank[u] : 0;
+            r.beforeContraction[b] = latin1 && table.beforeContraction[u];
+            r.continuesContraction[b] = !latin1 || table.continuesContraction[u];
+        }
+        return r;
     }();
     return ranks;
 }
@@ -66,15 +103,22 @@ unsigned rankAt(const PrimaryRanks &table, std::u16string_view text, size_t i)
     return table.rank[c];
 }
 
+unsigned rankAt(const AnsiRanks &table, std::string_view text, size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (table.beforeContraction[c] && i + 1 < text.size() &&
+        table.continuesContraction[static_cast<unsigned char>(text[i + 1])])
+        return 0;
+    return table.rank[c];
+}
+
 // The decision of the shortcut: < 0 or > 0 when decided, 0 when only the
 // collator can tell.
-int comparePrimaryPrefix(std::u16string_view a, std::u16string_view b)
+template <typename Text, typename Table> int comparePrimaryPrefix(const Table &table, Text a, Text b)
 {
-    const PrimaryRanks &table = primaryRanks();
-    auto rankOf = [&](std::u16string_view text, size_t i) { return rankAt(table, text, i); };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned ra = rankOf(a, i), rb = rankOf(b, i);
+        unsigned ra = rankAt(table, a, i), rb = rankAt(table, b, i);
         if (ra == 0 || rb == 0)
             return 0;
         if (ra != rb)
@@ -83,11 +127,48 @@ int comparePrimaryPrefix(std::u16string_view a, std::u16string_view b)
     // Equal base letters as far as the shorter text goes: the shorter comes first
     // when the longer has another base letter.
     if (a.size() != b.size()) {
-        std::u16string_view longer = a.size() > b.size() ? a : b;
-        if (rankOf(longer, n) != 0)
+        Text longer = a.size() > b.size() ? a : b;
+        if (rankAt(table, longer, n) != 0)
             return a.size() < b.size() ? -1 : 1;
     }
     return 0;
+}
+
+int collatorOrder(UCollator *c, std::u16string_view a, std::u16string_view b)
+{
+    UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar *>(a.data()), static_cast<int32_t>(a.size()),
+                                      reinterpret_cast<const UChar *>(b.data()), static_cast<int32_t>(b.size()));
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+int binaryOrder(std::u16string_view a, std::u16string_view b)
+{
+    int r = a.compare(b);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+// Eight symbols of seven bits, the first one highest: a rank, kLeadEnd where
+// the text has ended, kLeadUnknown from the first character without a rank on.
+// (Without a collator the table holds no rank, so that every text but the
+// empty one is unknown from its first character.)
+template <typename Text, typename Table> uint64_t leadKey(const Table &table, Text text)
+{
+    uint64_t key = 0;
+    bool known = true;
+    for (size_t i = 0; i < kLeadSymbols; ++i) {
+        unsigned symbol = kLeadEnd;
+        if (!known) {
+            symbol = kLeadUnknown;
+        } else if (i < text.size()) {
+            symbol = rankAt(table, text, i);
+            if (symbol == 0) {
+                known = false;
+                symbol = kLeadUnknown;
+            }
+        }
+        key = key << 7 | symbol;
+    }
+    return key;
 }
 
 }  // namespace
@@ -111,25 +192,12 @@ PrimaryRanks PrimaryRanksFor(UCollator *full, const PrimaryRanks &made, const UV
 
 uint64_t CollationLeadKey(std::u16string_view text)
 {
-    // Eight symbols of seven bits, the first one highest: a rank, kLeadEnd where
-    // the text has ended, kLeadUnknown from the first character without a rank on.
-    const PrimaryRanks &table = primaryRanks();
-    uint64_t key = 0;
-    bool known = collator() != nullptr;
-    for (size_t i = 0; i < kLeadSymbols; ++i) {
-        unsigned symbol = kLeadEnd;
-        if (!known) {
-            symbol = kLeadUnknown;
-        } else if (i < text.size()) {
-            symbol = rankAt(table, text, i);
-            if (symbol == 0) {
-                known = false;
-                symbol = kLeadUnknown;
-            }
-        }
-        key = key << 7 | symbol;
-    }
-    return key;
+    return leadKey(primaryRanks(), text);
+}
+
+uint64_t CollationLeadKey(std::string_view ansi)
+{
+    return leadKey(ansiRanks(), ansi);
 }
 
 int CompareLeadKeys(uint64_t a, uint64_t b)
@@ -186,23 +254,36 @@ int CollateUtf16(std::u16string_view a, std::u16string_view b)
     // (control characters), which it would otherwise call equal.
     if (a.empty() || b.empty())
         return (a.empty() ? 0 : 1) - (b.empty() ? 0 : 1);
-    if (UCollator *c = collator()) {
-        if (int r = comparePrimaryPrefix(a, b); r != 0)
-            return r;
-        UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar *>(a.data()), static_cast<int32_t>(a.size()),
-                                          reinterpret_cast<const UChar *>(b.data()), static_cast<int32_t>(b.size()));
-        return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-    }
-    int r = a.compare(b);
-    return r < 0 ? -1 : r > 0 ? 1 : 0;
+    if (int r = comparePrimaryPrefix(primaryRanks(), a, b); r != 0)
+        return r;
+    if (UCollator *c = collator())
+        return collatorOrder(c, a, b);
+    return binaryOrder(a, b);
 }
 
 int lstrcmp(std::string_view a, std::string_view b)
 {
-    std::u16string ua, ub;
-    AppendCollationText(a, ua);
-    AppendCollationText(b, ub);
-    return CollateUtf16(ua, ub);
+    if (a.empty() || b.empty())
+        return (a.empty() ? 0 : 1) - (b.empty() ? 0 : 1);
+    if (int r = comparePrimaryPrefix(ansiRanks(), a, b); r != 0)
+        return r;
+    // Only the collator can tell: the texts as UTF-16, on the stack when they
+    // are of a value's length.
+    constexpr size_t kOnStack = 256;
+    char16_t stackA[kOnStack], stackB[kOnStack];
+    std::u16string heapA, heapB;
+    auto convert = [](std::string_view text, char16_t *stack, std::u16string &heap) -> std::u16string_view {
+        if (text.size() <= kOnStack) {
+            ConvertForCollation(text, stack);
+            return {stack, text.size()};
+        }
+        AppendCollationText(text, heap);
+        return heap;
+    };
+    const std::u16string_view ua = convert(a, stackA, heapA), ub = convert(b, stackB, heapB);
+    if (UCollator *c = collator())
+        return collatorOrder(c, ua, ub);
+    return binaryOrder(ua, ub);
 }
 
 }  // namespace tavir

@@ -12,10 +12,11 @@
 namespace tavir {
 
 // < 0 when a sorts before b, 0 when the collation holds them equal, > 0 otherwise.
+// Most pairs are decided from their bytes; the collator sees only those whose
+// base letters agree.
 int lstrcmp(std::string_view a, std::string_view b);
 
-// Appends the Windows-1252 text as the collator's UTF-16 (one unit per byte), so
-// that a sort converts each value once and then compares with CollateUtf16.
+// Appends the Windows-1252 text as the collator's UTF-16 (one unit per byte).
 void AppendCollationText(std::string_view ansi, std::u16string &out);
 // The same into out, which has room for ansi.size() units.
 void ConvertForCollation(std::string_view ansi, char16_t *out);
@@ -31,6 +32,8 @@ int CollateUtf16(std::u16string_view a, std::u16string_view b);
 // units alone give the same key.
 inline constexpr size_t CollationLeadLength = 9;
 uint64_t CollationLeadKey(std::u16string_view text);
+// The same from Windows-1252 text, without converting it.
+uint64_t CollationLeadKey(std::string_view ansi);
 int CompareLeadKeys(uint64_t a, uint64_t b);
 
 }  // namespace tavir

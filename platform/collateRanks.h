@@ -11,8 +11,9 @@
 //
 // Building the table asks the collator for all its contractions, which takes
 // milliseconds; the build makes it once (collate_table_gen) for the ICU it is
-// built with, and the program uses that table while the collator's version is
-// the one it was made from.
+// built with, and the program uses that table while ICU is the one it was made
+// with (without opening the collator to ask) or, under another ICU, while the
+// collator's version is the one it was made from.
 #include <array>
 #include <cstdint>
 #include <unicode/ucol.h>

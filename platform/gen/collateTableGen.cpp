@@ -1,10 +1,11 @@
-// Writes the collation lead-key table of the ICU this is built with and the
-// version of the collator it was made from, as the two constants that
-// platform/collate.cpp includes. Usage: collate_table_gen OUT
+// Writes the collation lead-key table of the ICU this is built with, the
+// version of the collator it was made from and the version of ICU itself, as
+// the constants that platform/collate.cpp includes. Usage: collate_table_gen OUT
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 
 #include "platform/collateRanks.h"
 
@@ -44,6 +45,14 @@ int main(int argc, char **argv)
     out << "};\nconstexpr uint8_t kGeneratedCollatorVersion[U_MAX_VERSION_LENGTH] = {";
     for (int i = 0; i < U_MAX_VERSION_LENGTH; ++i)
         out << (i ? ", " : "") << static_cast<unsigned>(version[i]);
+    out << "};\n";
+    // The ICU library the table was made with: while the program runs with the
+    // same one, the collator's version is the same, and it need not be opened.
+    UVersionInfo icu{};
+    u_getVersion(icu);
+    out << "constexpr uint8_t kGeneratedIcuVersion[U_MAX_VERSION_LENGTH] = {";
+    for (int i = 0; i < U_MAX_VERSION_LENGTH; ++i)
+        out << (i ? ", " : "") << static_cast<unsigned>(icu[i]);
     out << "};";
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
     file << out.str() << '\n';

@@ -162,7 +162,11 @@ TEST(Collate, ShortcutsAgreeWithTheCollator)
             expected = ua.empty() ? -1 : 1;
         const std::string label = "'" + AnsiToUtf8(a) + "' / '" + AnsiToUtf8(b) + "'";
         ASSERT_EQ(sign(CollateUtf16(ua, ub)), expected) << label;
-        int lead = CompareLeadKeys(CollationLeadKey(ua), CollationLeadKey(ub));
+        ASSERT_EQ(sign(lstrcmp(a, b)), expected) << label;
+        const uint64_t leadA = CollationLeadKey(a), leadB = CollationLeadKey(b);
+        ASSERT_EQ(leadA, CollationLeadKey(ua)) << label;
+        ASSERT_EQ(leadB, CollationLeadKey(ub)) << label;
+        int lead = CompareLeadKeys(leadA, leadB);
         if (lead != 0) {
             ASSERT_EQ(lead, expected) << label;
         }
