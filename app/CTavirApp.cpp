@@ -34,6 +34,7 @@
 #include "framework/tickCount.h"
 #include "framework/winVersion.h"
 #include "media/QtMciOutputs.h"
+#include "platform/collate.h"
 #include "platform/mci.h"
 #include "platform/profile.h"
 #include "platform/systemFacts.h"
@@ -194,12 +195,13 @@ bool CTavirApp::InitInstance()
         }
     }
     titleShownAt = GetCurrentTime();
-    // Opening the audio device and writing the desktop's registration wait for
-    // the main window's first paint.
+    // Opening the audio device, writing the desktop's registration and opening
+    // the collator for the first sort wait for the main window's first paint.
     RunAfterFirstPaint(frame, [this, program = QCoreApplication::applicationFilePath()] {
         if (titleWindow)
             titleWindow->StartSound();
         StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
+        PrepareCollation();
     });
 
     if (!commandLine_.isEmpty())

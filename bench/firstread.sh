@@ -29,6 +29,8 @@ for ((i = 0; i < runs; i++)); do
     read -r first warm < <("$bin" --sort "$tmp/$set.tvx")
     echo "$first" >>"$tmp/$set.sort.first"
     echo "$warm" >>"$tmp/$set.sort.warm"
+    read -r first warm < <("$bin" --sort-cold "$tmp/$set.tvx")
+    echo "$first" >>"$tmp/$set.sort.cold"
   done
 done
 echo "== first read in a fresh process against the warm read (median of $runs processes; target <= 1.5 x)"
@@ -41,10 +43,14 @@ for f in "${files[@]}"; do
     "$(awk -v a="$first" -v b="$warm" 'BEGIN { printf "%.2f", a / b }')" "$faults"
 done
 echo "== first sort by three keys in a fresh process against the later ones (median of $runs processes)"
+echo "   (first: the collator prepared as the program does after its first paint and while"
+echo "   tavir-tool reads; cold: a process that sorts before anything opened the collator)"
 for set in full worst; do
   first=$(median <"$tmp/$set.sort.first")
+  cold=$(median <"$tmp/$set.sort.cold")
   warm=$(median <"$tmp/$set.sort.warm")
-  printf '   %-9s first %7.2f ms   later %7.2f ms   %s x\n' "$set" \
+  printf '   %-9s first %7.2f ms   later %7.2f ms   %s x   cold %7.2f ms   %s x\n' "$set" \
     "$(awk -v u="$first" 'BEGIN { print u / 1000 }')" "$(awk -v u="$warm" 'BEGIN { print u / 1000 }')" \
-    "$(awk -v a="$first" -v b="$warm" 'BEGIN { printf "%.2f", a / b }')"
+    "$(awk -v a="$first" -v b="$warm" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v u="$cold" 'BEGIN { print u / 1000 }')" "$(awk -v a="$cold" -v b="$warm" 'BEGIN { printf "%.2f", a / b }')"
 done

@@ -7,7 +7,10 @@
 //                                          REPEATS warm reads (default 7, 0: the
 //                                          first only)
 //   firstread_bench --sort FILE [REPEATS]  sorts by fields 0, 1, 2, each time
-//                                          from the file's order
+//                                          from the file's order, the collator
+//                                          prepared first as the program does
+//                                          after its first paint (PrepareCollation)
+//   firstread_bench --sort-cold FILE [REPEATS]  the same without preparing it
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "formats/sdf.h"
 #include "store/PersonList.h"
 #include "store/sort.h"
+#include "platform/collate.h"
 
 namespace {
 
@@ -77,13 +81,15 @@ void restoreOrder(PersonList &db, const std::vector<Person *> &order)
         db.AppendRecord(std::unique_ptr<Person>(p));
 }
 
-int sortMain(const std::string &path, int repeats)
+int sortMain(const std::string &path, int repeats, bool prepared)
 {
     PersonList db;
     if (readOnce(path, db) < 0) {
         std::fprintf(stderr, "firstread_bench: cannot read %s\n", path.c_str());
         return 1;
     }
+    if (prepared)
+        PrepareCollation();
     std::vector<Person *> order;
     for (RecordPosition pos = db.GetHeadPosition(); pos;)
         order.push_back(&db.GetNext(pos));
@@ -102,8 +108,8 @@ int sortMain(const std::string &path, int repeats)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::string(argv[1]) == "--sort")
-        return sortMain(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 7);
+    if (argc >= 3 && (std::string(argv[1]) == "--sort" || std::string(argv[1]) == "--sort-cold"))
+        return sortMain(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 7, std::string(argv[1]) == "--sort");
     if (argc < 2) {
         std::fprintf(stderr, "usage: firstread_bench FILE [REPEATS]\n");
         return 2;

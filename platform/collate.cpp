@@ -286,4 +286,14 @@ int lstrcmp(std::string_view a, std::string_view b)
     return binaryOrder(ua, ub);
 }
 
+void PrepareCollation()
+{
+    (void)ansiRanks();
+    if (UCollator *c = collator()) {
+        // A pair that only the collator can order, so that its code has run once.
+        const UChar lower[] = {u'a'}, upper[] = {u'A'};
+        (void)ucol_strcoll(c, lower, 1, upper, 1);
+    }
+}
+
 }  // namespace tavir

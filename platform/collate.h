@@ -16,6 +16,11 @@ namespace tavir {
 // base letters agree.
 int lstrcmp(std::string_view a, std::string_view b);
 
+// Opens the collator and makes the comparison's tables now, so that the first
+// sort of a process does not wait for them (a program calls it once it is idle
+// or beside other work). Safe from any thread; later calls do nothing.
+void PrepareCollation();
+
 // Appends the Windows-1252 text as the collator's UTF-16 (one unit per byte).
 void AppendCollationText(std::string_view ansi, std::u16string &out);
 // The same into out, which has room for ansi.size() units.

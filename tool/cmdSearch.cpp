@@ -1,9 +1,13 @@
 // search FILE: the record numbers that marking all hits visits; replace IN OUT:
 // replace in every matching record; sort IN OUT: sort by up to three keys.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/codepage.h"
+#include "platform/collate.h"
 #include "resources/strings/stringTable.h"
 #include "store/search.h"
 #include "store/sort.h"
@@ -102,7 +106,17 @@ int runSort(const Args &args)
         k = SortKey{SortKeyNotUsed, false};
     for (size_t i = 0; i < given.size(); ++i)
         keys[i] = parseKey(given[i]);
-    auto doc = OpenDocument(args.positional[0], args);
+    std::unique_ptr<CTavirDoc> doc;
+    {
+        // The collator opens while the file is read (without a thread, when
+        // none can be made, the sort opens it).
+        std::jthread collation;
+        try {
+            collation = std::jthread(PrepareCollation);
+        } catch (const std::system_error &) {
+        }
+        doc = OpenDocument(args.positional[0], args);
+    }
     if (!SortRecords(doc->Database(), keys))
         throw FileFailure(std::string(LoadString(ids::NoMemoryForFunction)));
     SaveDocument(*doc, args.positional[1], false);
