@@ -1,7 +1,6 @@
 // Tavir: a single-user flat-file database for the desktop.
 #include <QApplication>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <fontconfig/fontconfig.h>
@@ -20,7 +19,7 @@ namespace {
 // window (events handled before the loop runs) would otherwise quit nothing.
 void quitFromTheLoop()
 {
-    if (QThread::currentThread()->loopLevel() > 0)
+    if (tavir::AfxGetApp() && tavir::AfxGetApp()->InMainLoop())
         QCoreApplication::quit();
     else
         QTimer::singleShot(0, qApp, quitFromTheLoop);

@@ -103,7 +103,9 @@ int CWinApp::Run()
         ExitInstance();
         return 1;
     }
+    inMainLoop_ = true;
     QApplication::exec();
+    inMainLoop_ = false;
     return ExitInstance();
 }
 

@@ -57,6 +57,8 @@ public:
     virtual int ExitInstance();
     // InitInstance, the event loop, ExitInstance.
     int Run();
+    // Whether Run's event loop is running (not InitInstance's waits before it).
+    bool InMainLoop() const { return inMainLoop_; }
 
     CMDIFrameWnd *MainWnd() const { return mainWnd_; }
     void SetMainWnd(CMDIFrameWnd *frame) { mainWnd_ = frame; }
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     long idleCount_ = 0;
     bool inIdle_ = false;
+    bool inMainLoop_ = false;
     bool idlePending_ = true;  // something happened since the last idle step
     QTimer moreIdle_;
 };

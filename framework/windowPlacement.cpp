@@ -1,11 +1,34 @@
 #include "framework/windowPlacement.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace tavir {
+
+namespace {
+
+// Ends a local event loop when the window it watches is exposed.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWindow *window, QEventLoop &loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == window_ && e->type() == QEvent::Expose && window_->isExposed())
+            QTimer::singleShot(0, &loop_, &QEventLoop::quit);  // after the expose (and its paint) is handled
+        return false;
+    }
+
+private:
+    QWindow *window_;
+    QEventLoop &loop_;
+};
+
+}  // namespace
 
 bool WaitUntilOnScreen(QWidget *window, int maxMs)
 {
@@ -14,10 +37,15 @@ bool WaitUntilOnScreen(QWidget *window, int maxMs)
     auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
     if (exposed())
         return true;
-    QElapsedTimer clock;
-    clock.start();
-    while (!exposed() && clock.elapsed() < maxMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (QWindow *handle = window->windowHandle()) {
+        // Waits in an event loop of its own, which ends on the expose or after
+        // maxMs: the program's own posted events and timers keep running meanwhile,
+        // and the wait takes no longer than the window system does.
+        QEventLoop loop;
+        ExposeWatch watch(handle, loop);
+        QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::AllEvents);
+    }
     // The window manager's last move and the first paint come right after.
     QCoreApplication::processEvents();
     if (exposed())
