@@ -28,9 +28,12 @@ function(tavir_gui_layer name dir)
 endfunction()
 
 tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupport)
-# Finished print jobs go to the print service (CUPS) in one piece.
+# Finished print jobs go to the print service (CUPS) in one piece. Its client
+# library is loaded when the first job goes out (framework/printQueue.cpp), so
+# only its header is used here.
 find_package(Cups REQUIRED)
-target_link_libraries(tavir_framework PRIVATE Cups::Cups)
+target_include_directories(tavir_framework PRIVATE $<TARGET_PROPERTY:Cups::Cups,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(tavir_framework PRIVATE ${CMAKE_DL_LIBS})
 # The status bar's caps-lock and num-lock indicators ask the X server (XKB).
 find_package(X11)
 if(X11_FOUND)

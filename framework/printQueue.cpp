@@ -1,5 +1,6 @@
 #include "framework/printQueue.h"
 
+#include <dlfcn.h>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,34 @@ std::vector<std::pair<QByteArray, QByteArray>> JobOptions(QPrinter &printer)
     return options;
 }
 
+// The print service's client library, loaded when the first job is handed to
+// it: the library and the dozen it needs (Kerberos, TLS, service discovery)
+// would otherwise be loaded and relocated at every start of the program.
+struct CupsClient {
+    decltype(&cupsPrintFile) printFile = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    QString error;  // why it could not be loaded
+};
+
+const CupsClient &cupsClient()
+{
+    static const CupsClient client = [] {
+        CupsClient c;
+        void *library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library) {
+            c.printFile = reinterpret_cast<decltype(&cupsPrintFile)>(::dlsym(library, "cupsPrintFile"));
+            c.lastErrorString =
+                reinterpret_cast<decltype(&cupsLastErrorString)>(::dlsym(library, "cupsLastErrorString"));
+        }
+        if (!c.printFile || !c.lastErrorString) {
+            c.printFile = nullptr;
+            c.error = QString::fromLocal8Bit(::dlerror());
+        }
+        return c;
+    }();
+    return client;
+}
+
 }  // namespace
 
 SpoolFile::SpoolFile(QPrinter &printer) : printer_(printer)
@@ -85,11 +114,17 @@ bool SpoolFile::Submit(const QString &title, QString *error)
         list.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
     // The queue's name without an instance ("name/instance").
     const QByteArray queue = printer_.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const CupsClient &cups = cupsClient();
+    if (!cups.printFile) {
+        if (error)
+            *error = cups.error;
+        return false;
+    }
     const int job =
-        cupsPrintFile(queue.constData(), QFile::encodeName(path_).constData(), title.toLocal8Bit().constData(),
-                      int(list.size()), list.empty() ? nullptr : list.data());
+        cups.printFile(queue.constData(), QFile::encodeName(path_).constData(), title.toLocal8Bit().constData(),
+                       int(list.size()), list.empty() ? nullptr : list.data());
     if (job == 0 && error)
-        *error = QString::fromLocal8Bit(cupsLastErrorString());
+        *error = QString::fromLocal8Bit(cups.lastErrorString());
     return job != 0;
 }
 
