@@ -45,7 +45,18 @@ tavir_gui_layer(tavir_views views tavir_controls)
 tavir_gui_layer(tavir_dialogs dialogs tavir_views)
 tavir_gui_layer(tavir_print print tavir_views)
 tavir_gui_layer(tavir_dialer dialer tavir_views)
-tavir_gui_layer(tavir_media media tavir_views Qt6::Multimedia)
+tavir_gui_layer(tavir_media media tavir_views)
+# The audio outputs on Qt Multimedia: a module beside the program, loaded when
+# the first sound plays (media/QtMciOutputs.cpp), so that a start loads neither
+# Qt Multimedia nor the sound server's libraries. It uses only the interfaces of
+# platform/mci.h (all inline), so it links no library of Tavir.
+add_library(tavir_sound MODULE ${CMAKE_CURRENT_SOURCE_DIR}/media/sound/qtSoundOutputs.cpp)
+target_include_directories(tavir_sound PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tavir_sound PRIVATE Qt6::Multimedia)
+set_target_properties(tavir_sound PROPERTIES PREFIX "" OUTPUT_NAME tavir-sound
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_dependencies(tavir_sound tavir_layering)
+add_dependencies(tavir_media tavir_sound)
 tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version)
 
 # Images and cursors: every file below resources/images and resources/cursors,

@@ -1,167 +1,52 @@
 #include "media/QtMciOutputs.h"
 
-#include <algorithm>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QFile>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QDir>
+#include <QLibrary>
+#include <QtDebug>
+
+#include "media/sound/soundModule.h"
 
 namespace tavir {
 namespace {
 
-// The PCM queue between the reading thread (Push) and the audio sink, which
-// pulls from it on the thread that made it. At most one second is queued.
-class PcmQueue : public QIODevice {
-public:
-    static constexpr qint64 Capacity = CdAudioOutput::SampleRate * CdAudioOutput::BytesPerFrame;
-
-    bool Push(const char *data, size_t bytes)
-    {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return stopped_ || buffer_.size() + qint64(bytes) <= Capacity; });
-        if (stopped_)
-            return false;
-        buffer_.append(data, qsizetype(bytes));
-        return true;
-    }
-    void Stop()
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        buffer_.clear();
-        room_.notify_all();
-    }
-    uint64_t Delivered()
-    {
-        std::lock_guard lock(mutex_);
-        return delivered_;
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    // While the queue is empty the sink gets silence, so that it keeps asking;
-    // only real audio counts as delivered.
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        std::lock_guard lock(mutex_);
-        const qint64 n = std::min<qint64>(maxSize, buffer_.size()) & ~qint64(CdAudioOutput::BytesPerFrame - 1);
-        std::memcpy(data, buffer_.constData(), size_t(n));
-        buffer_.remove(0, n);
-        delivered_ += uint64_t(n);
-        const qint64 silence = std::min<qint64>(maxSize - n, 4096) & ~qint64(CdAudioOutput::BytesPerFrame - 1);
-        std::memset(data + n, 0, size_t(silence));
-        room_.notify_all();
-        return n + silence;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable room_;
-    QByteArray buffer_;
-    bool stopped_ = false;
-    uint64_t delivered_ = 0;
+// The sound module, loaded once, when the first output is asked for, and kept.
+struct SoundModule {
+    decltype(&TavirSoundNewCdAudioOutput) newCdAudioOutput = nullptr;
+    decltype(&TavirSoundNewWaveOutput) newWaveOutput = nullptr;
 };
 
-class QtCdAudioOutput : public CdAudioOutput {
-public:
-    ~QtCdAudioOutput() override { Stop(); }
-
-    bool Start() override
-    {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QAudioFormat format;
-        format.setSampleRate(SampleRate);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (device.isNull() || !device.isFormatSupported(format))
-            return false;
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        queue_.open(QIODevice::ReadOnly);
-        sink_->start(&queue_);
-        return sink_->error() == QAudio::NoError;
-    }
-    bool Write(const char *data, size_t bytes) override { return queue_.Push(data, bytes); }
-    void Suspend() override
-    {
-        if (sink_)
-            sink_->suspend();
-    }
-    void Resume() override
-    {
-        if (sink_)
-            sink_->resume();
-    }
-    void Stop() override
-    {
-        queue_.Stop();
-        if (sink_) {
-            sink_->stop();
-            sink_.reset();
+const SoundModule &soundModule()
+{
+    static const SoundModule module = [] {
+        SoundModule m;
+        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(SoundModuleFile)));
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load()) {
+            // Without it the program plays no sound, as on a system without audio.
+            qWarning("%s", qPrintable(library.errorString()));
+            return m;
         }
-    }
-    uint64_t PlayedBytes() override { return queue_.Delivered(); }
-
-private:
-    PcmQueue queue_;
-    std::unique_ptr<QAudioSink> sink_;
-};
-
-class QtWaveOutput : public WaveOutput {
-public:
-    bool Load(const std::string &path) override
-    {
-        QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray head = f.read(12);
-        if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-            return false;
-        effect_.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-        return effect_.status() != QSoundEffect::Error;
-    }
-    bool Play() override
-    {
-        effect_.play();
-        played_ = true;
-        return effect_.status() != QSoundEffect::Error;
-    }
-    void Stop() override
-    {
-        effect_.stop();
-        played_ = false;
-    }
-    // A sound asked to play while it still loads counts as playing.
-    bool IsPlaying() override { return effect_.isPlaying() || (played_ && effect_.status() == QSoundEffect::Loading); }
-
-private:
-    QSoundEffect effect_;
-    bool played_ = false;
-};
+        m.newCdAudioOutput =
+            reinterpret_cast<decltype(&TavirSoundNewCdAudioOutput)>(library.resolve(SoundModuleCdAudioOutput));
+        m.newWaveOutput = reinterpret_cast<decltype(&TavirSoundNewWaveOutput)>(library.resolve(SoundModuleWaveOutput));
+        return m;
+    }();
+    return module;
+}
 
 }  // namespace
 
 std::unique_ptr<CdAudioOutput> MakeQtCdAudioOutput()
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return nullptr;
-    return std::make_unique<QtCdAudioOutput>();
+    const SoundModule &module = soundModule();
+    return std::unique_ptr<CdAudioOutput>(module.newCdAudioOutput ? module.newCdAudioOutput() : nullptr);
 }
 
 std::unique_ptr<WaveOutput> MakeQtWaveOutput()
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return nullptr;
-    return std::make_unique<QtWaveOutput>();
+    const SoundModule &module = soundModule();
+    return std::unique_ptr<WaveOutput>(module.newWaveOutput ? module.newWaveOutput() : nullptr);
 }
 
 std::unique_ptr<Mci> CreateProgramMci()

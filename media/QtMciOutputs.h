@@ -1,7 +1,7 @@
 #pragma once
-// The multimedia routine's audio outputs on Qt Multimedia: CD audio through a
-// QAudioSink fed from a queue that the drive's reading thread fills, wave files
-// through QSoundEffect. Both factories give null when there is no audio output.
+// The multimedia routine's audio outputs on Qt Multimedia, from the sound
+// module beside the program (media/sound/), which the first call loads. Both
+// factories give null when there is no audio output or no module.
 #include <memory>
 
 #include "platform/mci.h"

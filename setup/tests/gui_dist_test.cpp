@@ -74,6 +74,9 @@ private slots:
         QCOMPARE(::stat((target + "/Tavir").c_str(), &st), 0);
         QVERIFY(st.st_mode & S_IXUSR);
         QVERIFY(fs::exists(target + "/TAVIR.HLP"));
+        // The sound module lies beside the program, where the program loads it from.
+        if (fs::exists(SETUP_BUILD_DIR "/tavir-sound.so"))
+            QVERIFY(fs::exists(target + "/tavir-sound.so"));
         // Every manual page of the build is installed beside the programs.
         if (fs::is_directory(SETUP_BUILD_DIR "/man"))
             for (const auto &page : fs::directory_iterator(SETUP_BUILD_DIR "/man")) {
