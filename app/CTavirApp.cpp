@@ -1,5 +1,4 @@
 #include "app/CTavirApp.h"
-#include "framework/traceStartTmp.h"
 
 #include "app/afterFirstPaint.h"
 #include "app/desktopIntegration.h"
@@ -151,10 +150,8 @@ bool CTavirApp::InitInstance()
 {
     const unsigned v = GetVersion();
     windowsVersion = (v & 0xFF) * 100 + ((v >> 8) & 0xFF);
-    traceStart("InitInstance");
     readSettings();
     WinIni().Load();
-    traceStart("settings read");
     if (settings.threeD != 0) {
         Ctl3dRegister();
         Ctl3dAutoSubclass();
@@ -171,25 +168,20 @@ bool CTavirApp::InitInstance()
     docTemplate = tmpl.get();
     AddDocTemplate(std::move(tmpl));
 
-    traceStart("template");
     auto *frame = new CMainFrame;
     if (!frame->LoadFrame()) {
         delete frame;
         return false;
     }
-    traceStart("LoadFrame done");
     SetMainWnd(frame);
     AttachSettingsCommand(*frame, [this, frame](QWidget *parent) { return runSettingsDialog(*frame, parent); });
     if (!mci_)
         mci_ = CreateProgramMci();
     AttachFrameFeatures(*frame, *this);
-    traceStart("features attached");
     frame->ShowAtStart(startupShowCommand);
-    traceStart("shown");
     // The frame with its menu and toolbar is painted, where the window manager
     // put it, before the title picture or a message box opens over it.
     WaitUntilOnScreen(frame);
-    traceStart("on screen");
 
     registerFileType();
 
@@ -202,7 +194,6 @@ bool CTavirApp::InitInstance()
             delete titleWindow.data();
         }
     }
-    traceStart("title shown");
     titleShownAt = GetCurrentTime();
     // Opening the audio device, writing the desktop's registration and opening
     // the collator for the first sort wait for the main window's first paint.
@@ -215,11 +206,9 @@ bool CTavirApp::InitInstance()
 
     if (!commandLine_.isEmpty())
         OpenDocumentFile(commandLine_);
-    traceStart("document opened");
     if (CMDIChildWnd *child = frame->MDIGetActive())
         child->showMaximized();
     frame->update();
-    traceStart("InitInstance end");
     return true;
 }
 

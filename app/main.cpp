@@ -1,6 +1,5 @@
 // Tavir: a single-user flat-file database for the desktop.
 #include <QApplication>
-#include "framework/traceStartTmp.h"
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -35,7 +34,6 @@ public:
         auto *w = qobject_cast<QWidget *>(o);
         if (e->type() == QEvent::Paint && w && w->window() == tavir::AfxGetMainWnd() && !done_) {
             done_ = true;
-            traceStart("first paint of main window");
             QTimer::singleShot(0, qApp, quitFromTheLoop);
         }
         return false;
@@ -49,7 +47,6 @@ private:
 
 int main(int argc, char **argv)
 {
-    traceStart("main");
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
     // Reading the font configuration takes milliseconds that the first window
@@ -57,9 +54,7 @@ int main(int argc, char **argv)
     // connection to the display is made.
     std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
-    traceStart("qapp");
     fonts.join();
-    traceStart("fonts joined");
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();
     // The command line is one file name, blanks included.

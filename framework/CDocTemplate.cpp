@@ -1,5 +1,4 @@
 #include "framework/CDocTemplate.h"
-#include "framework/traceStartTmp.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -74,7 +73,6 @@ CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
     if (setup_)
         setup_(*host);
     bool ok;
-    traceStart("open: host made");
     if (path)
         ok = host->Document().OnOpenDocument(ToPath(QFileInfo(*path).absoluteFilePath()));
     else {
@@ -82,7 +80,6 @@ CDocHost *CDocTemplate::OpenDocumentFile(const std::optional<QString> &path)
         host->Document().SetTitle(ToPath(LoadQString(ids::Untitled)));
         ok = host->Document().OnNewDocument();
     }
-    traceStart("open: document read");
     if (!ok) {
         delete host;
         return nullptr;
@@ -103,21 +100,16 @@ CMDIChildWnd *CDocTemplate::CreateNewFrame(CDocHost &host)
     if (!main || !makeView_)
         return nullptr;
     CView *view = makeView_(host);
-    traceStart("frame: view made");
     if (!view)
         return nullptr;
     auto *frame = new CMDIChildWnd(host, view);
     if (!icon_.isNull())
         frame->setWindowIcon(icon_);
     main->MdiArea()->addSubWindow(frame);
-    traceStart("frame: added");
     PlaceNewFrame(*main->MdiArea(), *frame);
     host.UpdateFrameTitles();
-    traceStart("frame: placed+titled");
     view->OnInitialUpdate();
-    traceStart("frame: initial update");
     frame->show();
-    traceStart("frame: shown");
     main->MdiArea()->setActiveSubWindow(frame);
     view->setFocus(Qt::OtherFocusReason);
     return frame;
