@@ -105,7 +105,10 @@ private:
                 db.AttachRecordAfter(r.prev, std::move(r.record));
         }
         present_ = !present_;
-        doc.UpdateAllViews(nullptr, 0, records_.size() == 1 ? HINT_RECORDS_ADDED_REMOVED : HINT_RECORDS_REPLACED);
+        // A single record that comes back (a delete undone, an insert redone) is
+        // named, so that the windows show it.
+        const long at = present_ && records_.size() == 1 ? HintAt(db, records_[0].position, 0).Pack() : 0;
+        doc.UpdateAllViews(nullptr, at, records_.size() == 1 ? HINT_RECORDS_ADDED_REMOVED : HINT_RECORDS_REPLACED);
     }
 
     std::vector<RemovedRecord> records_;

@@ -13,7 +13,8 @@ enum UpdateHint : long {
     HINT_RECORDS_REPLACED = 5,       // back to the first record and field
     HINT_REINITIALIZE = 6,           // repeat the initial update
     HINT_COMMIT_EDIT = 7,            // write back a value being typed
-    HINT_RECORDS_ADDED_REMOVED = 8,  // a record was inserted or removed
+    HINT_RECORDS_ADDED_REMOVED = 8,  // a record was inserted or removed; lHint: 0, or the
+                                     // RecordFieldHint of a record that came back and is shown
 };
 
 // The record and field that HINT_RECORD_CHANGED names: lHint holds the record

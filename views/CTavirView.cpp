@@ -501,6 +501,15 @@ void CTavirView::OnUpdate(DocumentObserver *sender, long lHint, long hint)
         break;
     case HINT_REINITIALIZE: OnInitialUpdate(); break;
     case HINT_RECORDS_ADDED_REMOVED:
+        if (lHint != 0) {
+            // A record came back: it becomes the current one.
+            const int record = RecordFieldHint::Unpack(lHint).record;
+            if (RecordPosition p = db.FindIndex(record - 1)) {
+                cursor_.currentPosition = p;
+                cursor_.currentRecord = record;
+                break;
+            }
+        }
         if (sender != this)
             followStore();
         break;

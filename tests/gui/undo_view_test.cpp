@@ -103,11 +103,18 @@ private slots:
         frame_->SendCommand(cmd::EditUndo);
         QCOMPARE(doc().Database().GetRecordCount(), 3);
         QCOMPARE(value(1, 0), QString("Zander"));
+        // Both windows show the record that came back.
         for (CTavirView *view : {v_, w_}) {
-            QVERIFY(view->currentRecord() >= 1 && view->currentRecord() <= 3);
+            QCOMPARE(view->currentRecord(), 2);
             QCOMPARE(doc().Database().IndexOf(view->currentPosition()) + 1, view->currentRecord());
         }
+        QCOMPARE(v_->form()->editBox(0)->text(), QString("Zander"));
         QVERIFY(!doc().IsModified());
+        // Redone, the cut takes it again and the windows move off it.
+        frame_->SendCommand(cmd::EditRedo);
+        QCOMPARE(doc().Database().GetRecordCount(), 2);
+        for (CTavirView *view : {v_, w_})
+            QCOMPARE(doc().Database().IndexOf(view->currentPosition()) + 1, view->currentRecord());
     }
 
     void undoingAnInsertMovesWindowsOffTheRecordThatGoes()
