@@ -21,6 +21,7 @@
 #include "dialogs/CFieldsDialog.h"
 #include "dialogs/CSettingsDialog.h"
 #include "dialogs/CPageLayoutDialog.h"
+#include "formats/preRead.h"
 #include "formats/updateHints.h"
 #include "framework/windowPlacement.h"
 #include "framework/AfxMessageBox.h"
@@ -206,6 +207,7 @@ bool CTavirApp::InitInstance()
 
     if (!commandLine_.isEmpty())
         OpenDocumentFile(commandLine_);
+    DropNativePreRead();  // what the open did not take
     if (CMDIChildWnd *child = frame->MDIGetActive())
         child->showMaximized();
     frame->update();

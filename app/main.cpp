@@ -4,10 +4,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <fontconfig/fontconfig.h>
+#include <string>
 #include <thread>
 
 #include "app/CTavirApp.h"
 #include "app/commandLine.h"
+#include "formats/preRead.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/translations.h"
 #include "app/viewFeatures.h"
@@ -49,6 +51,12 @@ int main(int argc, char **argv)
 {
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
+    // A database named on the command line (one file name, blanks included) is
+    // read while the display connection and the windows are made.
+    std::string named;
+    for (int i = 1; i < argc; ++i)
+        named += (i > 1 ? " " : "") + std::string(argv[i]);
+    tavir::StartNativePreRead(named);
     // Reading the font configuration takes milliseconds that the first window
     // with text would wait for: it is read on a second thread while the
     // connection to the display is made.

@@ -1,3 +1,4 @@
+#include "formats/preRead.h"
 #include "formats/CTavirDoc.h"
 
 #include <cerrno>
@@ -186,6 +187,16 @@ bool CTavirDoc::readByType(int fd, PathType type, const std::string &path)
     return ok;
 }
 
+bool CTavirDoc::takePreRead(const struct stat &file)
+{
+    std::optional<PreReadFile> read = TakeNativePreRead(file);
+    if (!read)
+        return false;
+    database = std::move(read->database);
+    printSettings = read->print;
+    return true;
+}
+
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
@@ -204,7 +215,7 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
     {
         WaitScope wait(*this);
         try {
-            ok = readByType(file.fd, TypeOfPath(path), path);
+            ok = takePreRead(st) || readByType(file.fd, TypeOfPath(path), path);
         } catch (const std::bad_alloc &) {
             ok = false;
             report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed)));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "formats/CDocument.h"
 #include "formats/PrintSettings.h"
@@ -196,6 +197,8 @@ private:
     void reportNoMemory();
     void announce(DocumentObserver *sender, long lHint, long hint);
     bool readNativeOrVersion1(int fd, const std::string &path);
+    // The records read ahead for the file open (formats/preRead.h), if any.
+    bool takePreRead(const struct stat &file);
     bool readByType(int fd, PathType type, const std::string &path);
     bool writeByType(AtomicFile &file, PathType type, int nativeFormat, int *err);
 

@@ -1,0 +1,119 @@
+#include "formats/preRead.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "formats/CTavirDoc.h"
+#include "formats/byteio.h"
+#include "formats/nativeFile.h"
+
+namespace tavir {
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+struct PreRead {
+    std::mutex mutex;  // guards thread
+    // Written by the thread only, read after it has been joined.
+    bool ok = false;
+    struct stat file {};
+    PreReadFile result;
+    // Last, so that at the program's end it is joined before the rest goes.
+    std::jthread thread;  // joined by whoever takes or drops the result
+};
+
+PreRead &preRead()
+{
+    static PreRead state;
+    return state;
+}
+
+void readAhead(const std::string &path)
+{
+    PreRead &state = preRead();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat before {
+    }, after{};
+    if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        try {
+            auto database = std::make_unique<PersonList>();
+            PrintSettings print;
+            ByteReader in(fd);
+            if (ReadNative(in, *database, print) == NativeRead::ReadOk && ::fstat(fd, &after) == 0 &&
+                sameFile(before, after)) {
+                state.result = {std::move(database), print};
+                state.file = before;
+                state.ok = true;
+            }
+        } catch (const std::bad_alloc &) {
+            // The document reads it again and reports the lack of memory itself.
+        }
+    }
+    ::close(fd);
+}
+
+// Ends the thread and hands out what it left; the state is empty afterwards.
+PreRead &joined(std::unique_lock<std::mutex> &)
+{
+    PreRead &state = preRead();
+    if (state.thread.joinable())
+        state.thread.join();
+    return state;
+}
+
+void clear(PreRead &state)
+{
+    state.ok = false;
+    state.file = {};
+    state.result = {};
+}
+
+}  // namespace
+
+void StartNativePreRead(const std::string &path)
+{
+    DropNativePreRead();
+    if (path.empty() || TypeOfPath(path) != PathType::Native)
+        return;
+    PreRead &state = preRead();
+    std::unique_lock lock(state.mutex);
+    try {
+        state.thread = std::jthread(readAhead, path);
+    } catch (const std::system_error &) {
+        // No thread: the document reads the file when it opens.
+    }
+}
+
+std::optional<PreReadFile> TakeNativePreRead(const struct stat &file)
+{
+    PreRead &s = preRead();
+    std::unique_lock lock(s.mutex);
+    if (!s.thread.joinable() && !s.ok)
+        return std::nullopt;
+    PreRead &state = joined(lock);
+    std::optional<PreReadFile> taken;
+    if (state.ok && sameFile(state.file, file))
+        taken = std::move(state.result);
+    clear(state);
+    return taken;
+}
+
+void DropNativePreRead()
+{
+    PreRead &s = preRead();
+    std::unique_lock lock(s.mutex);
+    clear(joined(lock));
+}
+
+}  // namespace tavir

@@ -1,0 +1,110 @@
+// Reading a native file ahead while the program starts: the records are taken
+// only for the very file read, unchanged since, and only once; a changed file,
+// another file, a damaged file or another format is read by the document
+// itself, which shows what the file holds when it opens in every case.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "formats/CTavirDoc.h"
+#include "formats/byteio.h"
+#include "formats/nativeFile.h"
+#include "formats/preRead.h"
+#include "tests/core/storeRows.h"
+#include "tests/core/testDir.h"
+
+using namespace tavir;
+
+namespace {
+
+void writeDatabase(const std::string &path, const Rows &rows)
+{
+    PersonList db;
+    db.SetFieldName(0, "Name");
+    for (const auto &row : rows) {
+        auto p = std::make_unique<Person>(1);
+        p->SetValueKeepTime(0, row[0]);
+        p->SetChangeTime(900000000);
+        db.AppendRecord(std::move(p));
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ByteWriter w(fd);
+    ASSERT_TRUE(WriteNative(w, db, PrintSettings{}));
+    ::close(fd);
+}
+
+struct stat statOf(const std::string &path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+}  // namespace
+
+TEST(PreRead, TakenOnlyForTheSameUnchangedFileAndOnce)
+{
+    TestDir dir;
+    const std::string a = dir.file("a.tvx"), b = dir.file("b.tvx");
+    const Rows first = {{"Meier"}, {"Zander"}}, changed = {{"Neu"}, {"Anders"}, {"Dritte"}};
+    enum Taken { Yes, No, WithWhatTheFileHoldsNow };
+    struct Case {
+        const char *name;
+        std::function<void()> afterStart;  // what happens between the start and the take
+        std::string takenFor;              // the file whose identity is given
+        Taken taken;
+    } cases[] = {
+        {"the same file", [] {}, a, Yes},
+        // The reading may have begun before the rewrite or after it.
+        {"the file rewritten since", [&] { writeDatabase(a, changed); }, a, WithWhatTheFileHoldsNow},
+        {"another file", [] {}, b, No},
+        {"a damaged file", [&] { writeAll(a, "not a database"); }, a, No},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabase(a, first);
+        writeDatabase(b, first);
+        // A rewrite must change the modification time even on coarse clocks.
+        ::usleep(10000);
+        StartNativePreRead(a);
+        c.afterStart();
+        std::optional<PreReadFile> read = TakeNativePreRead(statOf(c.takenFor));
+        if (c.taken != WithWhatTheFileHoldsNow) {
+            ASSERT_EQ(read.has_value(), c.taken == Yes);
+        }
+        if (read) {
+            EXPECT_EQ(rowsOf(*read->database), c.taken == Yes ? first : changed);
+        }
+        // Taken or not, it is gone.
+        EXPECT_FALSE(TakeNativePreRead(statOf(c.takenFor)).has_value());
+    }
+    // Only native files are read ahead.
+    writeAll(dir.file("c.dbf"), readAll(a));
+    StartNativePreRead(dir.file("c.dbf"));
+    EXPECT_FALSE(TakeNativePreRead(statOf(dir.file("c.dbf"))).has_value());
+}
+
+TEST(PreRead, DocumentShowsWhatTheFileHoldsWhenItOpens)
+{
+    TestDir dir;
+    const std::string path = dir.file("kunden.tvx");
+    const Rows first = {{"Meier"}, {"Zander"}}, changed = {{"Neu"}};
+    for (bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "rewritten after the read-ahead" : "unchanged");
+        writeDatabase(path, first);
+        ::usleep(10000);
+        StartNativePreRead(path);
+        if (rewritten)
+            writeDatabase(path, changed);
+        CTavirDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(rowsOf(doc.Database()), rewritten ? changed : first);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.GetPathName(), path);
+    }
+    DropNativePreRead();
+}
