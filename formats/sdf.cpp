@@ -230,7 +230,7 @@ skipping:
     }
     if (c == kEnd)
         goto recordEnd;
-    if ((c == F && !inQuotes) || c == Q || c == kCr || (c == kLf && fieldIndex == 0)) {
+    if ((c == F && !inQuotes) || c == Q || c == kCr || (c == kLf && fieldIndex == 0 && !(csv && inQuotes))) {
         c = src.next();
         if (inQuotes && c == Q) {
             c = src.next();
@@ -249,6 +249,10 @@ value:
     // The bytes are converted to the Windows code page as they are stored.
     buf = values.tail();
     len = 0;
+    // Csv only: a line break inside quotes belongs to the value, as one space
+    // (the writer makes every line break inside a value one).
+    if (csv && inQuotes && c == kLf)
+        c = ' ';
     if (c != kCr)
         buf[len++] = toAnsi[static_cast<unsigned char>(c)];
     for (;;) {
@@ -266,6 +270,8 @@ value:
             c = src.next();
             if (c != Q)
                 break;  // the closing delimiter; a doubled one is kept as one
+        } else if (csv && inQuotes && c == kLf) {
+            c = ' ';
         } else if ((c == F && !inQuotes) || c == kLf || c == kEnd) {
             break;
         }

@@ -101,7 +101,8 @@ TEST(SdfRead, ByteRules)
 
 // Comma-separated files of spreadsheets and scripting languages quote a value
 // only when it needs it: every field delimiter outside quotes separates two
-// values, so empty ones keep their place, also at the start and end of a line.
+// values, so empty ones keep their place, also at the start and end of a line;
+// a line break inside quotes belongs to the value.
 TEST(SdfRead, CsvKeepsEmptyValuesInPlace)
 {
     struct Case {
@@ -120,6 +121,13 @@ TEST(SdfRead, CsvKeepsEmptyValuesInPlace)
         {"quoted values as written", "\"Meier\",\"Hans\"\r\n", {{"Meier", "Hans"}}},
         {"doubled data delimiter", "x,\"5\"\"-Disk\",\r\n", {{"x", "5\"-Disk", ""}}},
         {"blank lines passed over", "a,b\r\n\r\nc,\r\n", {{"a", "b"}, {"c", ""}}},
+        // A spreadsheet's cell of several lines: each line break becomes one
+        // space (as the writer makes them), and the record goes on.
+        {"line break inside quotes",
+         "\"a\",\"Zeile 1\r\nZeile 2\"\r\n\"b\",\"c\"\r\n",
+         {{"a", "Zeile 1 Zeile 2"}, {"b", "c"}}},
+        {"LF inside quotes", "a,\"x\ny\nz\",b\nc,d,e\n", {{"a", "x y z", "b"}, {"c", "d", "e"}}},
+        {"quoted line break at a value's start", "\"\nx\",y\r\n", {{" x", "y"}}},
     };
     for (const Case &c : cases) {
         PersonList db;
