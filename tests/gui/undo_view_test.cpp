@@ -4,7 +4,6 @@
 // of the database, the modified flag and the caption follow the saved state, and
 // the menu names the step in the status line.
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -14,14 +13,12 @@
 #include "formats/CTavirDoc.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
-#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
-#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "views/CRecordForm.h"
 #include "views/CTavirView.h"
-#include "tests/gui/guiTestSupport.h"
+#include "tests/gui/mainFrameFixture.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -33,37 +30,18 @@ private slots:
     void init()
     {
         SetMessageBoxHook([](const QString &, unsigned) { return IDYES; });
-        app_ = new CWinApp;
-        frame_ = new CMainFrame;
-        QVERIFY(frame_->LoadFrame());
-        app_->SetMainWnd(frame_);
-        environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
-        environment_.insertFilterIndexOf = &frame_->insertFilterIndex;
-        auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
-            last_ = new CTavirView(h);
-            return last_;
-        });
-        tmpl->SetEnvironment(&environment_);
-        app_->AddDocTemplate(std::move(tmpl));
-        frame_->resize(900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame_));
+        fx_ = std::make_unique<Fixture>();
+        QVERIFY(fx_->OpenFrame());
         v_ = open();
         QVERIFY(v_);
-        last_ = nullptr;
-        frame_->SendCommand(cmd::WindowNew);
-        w_ = last_;
+        w_ = fx_->NewWindow(v_);
         QVERIFY(w_);
-        activate(v_);
+        fx_->Activate(v_);
     }
     void cleanup()
     {
         SetMessageBoxHook({});
-        app_->CloseAllDocuments();
-        delete frame_;
-        delete app_;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fx_.reset();
     }
 
     void typingIsUndoneAndRedoneInBothWindows()
@@ -98,9 +76,9 @@ private slots:
     {
         v_->runCommand(cmd::NextRecord);
         QCOMPARE(v_->currentRecord(), 2);
-        frame_->SendCommand(cmd::EditCut);
+        fx_->frame->SendCommand(cmd::EditCut);
         QCOMPARE(doc().Database().GetRecordCount(), 2);
-        frame_->SendCommand(cmd::EditUndo);
+        fx_->frame->SendCommand(cmd::EditUndo);
         QCOMPARE(doc().Database().GetRecordCount(), 3);
         QCOMPARE(value(1, 0), QString("Zander"));
         // Both windows show the record that came back.
@@ -111,7 +89,7 @@ private slots:
         QCOMPARE(v_->form()->editBox(0)->text(), QString("Zander"));
         QVERIFY(!doc().IsModified());
         // Redone, the cut takes it again and the windows move off it.
-        frame_->SendCommand(cmd::EditRedo);
+        fx_->frame->SendCommand(cmd::EditRedo);
         QCOMPARE(doc().Database().GetRecordCount(), 2);
         for (CTavirView *view : {v_, w_})
             QCOMPARE(doc().Database().IndexOf(view->currentPosition()) + 1, view->currentRecord());
@@ -119,12 +97,12 @@ private slots:
 
     void undoingAnInsertMovesWindowsOffTheRecordThatGoes()
     {
-        frame_->SendCommand(cmd::InsertRecord);  // the new record is current in v
+        fx_->frame->SendCommand(cmd::InsertRecord);  // the new record is current in v
         QCOMPARE(doc().Database().GetRecordCount(), 4);
-        activate(w_);
+        fx_->Activate(w_);
         w_->runCommand(cmd::FirstRecord);  // the new record, first in the list
-        activate(v_);
-        frame_->SendCommand(cmd::EditUndo);
+        fx_->Activate(v_);
+        fx_->frame->SendCommand(cmd::EditUndo);
         QCOMPARE(doc().Database().GetRecordCount(), 3);
         for (CTavirView *view : {v_, w_}) {
             QVERIFY(view->currentPosition());
@@ -144,20 +122,20 @@ private slots:
         QVERIFY(undo && undo->isEnabled());
         QCOMPARE(undo->text(), QString("R&ückgängig\tStrg+Z"));
         emit undo->hovered();
-        QCOMPARE(frame_->PaneText(0), QString("Rückgängig: Sortieren"));
+        QCOMPARE(fx_->frame->PaneText(0), QString("Rückgängig: Sortieren"));
         undo->trigger();
         QCOMPARE(value(0, 0), QString("Meier"));
         QVERIFY(enabled(cmd::EditRedo));
         emit action(cmd::EditRedo)->hovered();
-        QCOMPARE(frame_->PaneText(0), QString("Wiederherstellen: Sortieren"));
+        QCOMPARE(fx_->frame->PaneText(0), QString("Wiederherstellen: Sortieren"));
     }
 
     void markAllIsUndoneWithoutTouchingTheModifiedFlag()
     {
-        frame_->SendCommand(cmd::MarkAll);
+        fx_->frame->SendCommand(cmd::MarkAll);
         QCOMPARE(doc().Database().GetMarkedCount(), 3);
         QVERIFY(!doc().IsModified());
-        frame_->SendCommand(cmd::EditUndo);
+        fx_->frame->SendCommand(cmd::EditUndo);
         QCOMPARE(doc().Database().GetMarkedCount(), 0);
         QVERIFY(!doc().IsModified());
     }
@@ -168,12 +146,12 @@ private slots:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, "Aalen");
-        frame_->SendCommand(cmd::FileSave);
+        fx_->frame->SendCommand(cmd::FileSave);
         QVERIFY(!doc().IsModified());
-        frame_->SendCommand(cmd::EditUndo);
+        fx_->frame->SendCommand(cmd::EditUndo);
         QVERIFY(doc().IsModified());
         QCOMPARE(value(0, 1), QString("Ulm"));
-        frame_->SendCommand(cmd::EditRedo);
+        fx_->frame->SendCommand(cmd::EditRedo);
         QVERIFY(!doc().IsModified());
     }
 
@@ -197,18 +175,13 @@ private:
             db.AppendRecord(std::move(p));
         }
         const QString path = files_.filePath("undo.tvx");
-        if (!d.OnSaveDocument(ToPath(path)) || !app_->OpenDocumentFile(path))
+        if (!d.OnSaveDocument(ToPath(path)) || !fx_->app->OpenDocumentFile(path))
             return nullptr;
-        return last_;
-    }
-    void activate(CTavirView *view)
-    {
-        frame_->MdiArea()->setActiveSubWindow(view->GetParentFrame());
-        QTest::qWait(1);
+        return fx_->lastView;
     }
     QAction *action(unsigned id)
     {
-        for (QMenu *menu : frame_->MenuBarWidget()->findChildren<QMenu *>()) {
+        for (QMenu *menu : fx_->frame->MenuBarWidget()->findChildren<QMenu *>()) {
             emit menu->aboutToShow();
             for (QAction *a : menu->actions())
                 if (a->property("commandId").toUInt() == id && !a->menu())
@@ -222,11 +195,10 @@ private:
         return a && a->isEnabled();
     }
 
+    using Fixture = test::MainFrameFixture<CMainFrame>;
     QTemporaryDir config_, files_;
-    CWinApp *app_ = nullptr;
-    CMainFrame *frame_ = nullptr;
-    CTavirView *last_ = nullptr, *v_ = nullptr, *w_ = nullptr;
-    test::TestEnvironment environment_;
+    std::unique_ptr<Fixture> fx_;
+    CTavirView *v_ = nullptr, *w_ = nullptr;
 };
 
 QTEST_MAIN(UndoViewTest)

@@ -33,7 +33,7 @@
 #include "store/limits.h"
 #include "views/CRecordForm.h"
 #include "views/CTavirView.h"
-#include "tests/gui/guiTestSupport.h"
+#include "tests/gui/mainFrameFixture.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -140,18 +140,13 @@ private slots:
     void typeMarkDeleteSaveAndReopen();
 
 private:
-    CTavirView *open(const QString &path);
-    CTavirView *newWindow(CTavirView *of);
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     bool chooseMenuItem(unsigned id);
-    void activate(CTavirView *view);
 
     QTemporaryDir config_;
     QTemporaryDir files_;
-    test::TestEnvironment environment_;
-    TestApp *app_ = nullptr;
-    CMainFrame *frame_ = nullptr;
-    CTavirView *lastView_ = nullptr;
+    using Fixture = test::MainFrameFixture<CMainFrame, TestApp>;
+    std::unique_ptr<Fixture> fx_;
     QList<Message> messages_;
     int answer_ = IDYES;
 };
@@ -169,58 +164,15 @@ void ViewCommandsTest::init()
         messages_.push_back({text, type});
         return answer_;
     });
-    app_ = new TestApp;
-    frame_ = new CMainFrame;
-    QVERIFY(frame_->LoadFrame());
-    app_->SetMainWnd(frame_);
-    environment_ = test::TestEnvironment();
-    environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
-    environment_.insertFilterIndexOf = &frame_->insertFilterIndex;
-    auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
-        lastView_ = new CTavirView(h);
-        return lastView_;
-    });
-    tmpl->SetEnvironment(&environment_);
-    app_->AddDocTemplate(std::move(tmpl));
-    frame_->resize(900, 700);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_));
+    fx_ = std::make_unique<Fixture>();
+    QVERIFY(fx_->OpenFrame());
 }
 
 void ViewCommandsTest::cleanup()
 {
     SetMessageBoxHook({});
     SetInsertFileDialog({});
-    app_->CloseAllDocuments();
-    delete frame_;
-    delete app_;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-CTavirView *ViewCommandsTest::open(const QString &path)
-{
-    lastView_ = nullptr;
-    if (!app_->OpenDocumentFile(path))
-        return nullptr;
-    if (CMDIChildWnd *child = frame_->MDIGetActive())
-        child->showMaximized();
-    QTest::qWait(1);
-    return lastView_;
-}
-
-CTavirView *ViewCommandsTest::newWindow(CTavirView *of)
-{
-    activate(of);
-    lastView_ = nullptr;
-    frame_->SendCommand(cmd::WindowNew);
-    return lastView_;
-}
-
-void ViewCommandsTest::activate(CTavirView *view)
-{
-    frame_->MdiArea()->setActiveSubWindow(view->GetParentFrame());
-    QTest::qWait(1);
+    fx_.reset();
 }
 
 void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
@@ -234,7 +186,7 @@ void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
 // popup is updated first, and a grey item cannot be chosen.
 bool ViewCommandsTest::chooseMenuItem(unsigned id)
 {
-    for (QMenu *menu : frame_->MenuBarWidget()->findChildren<QMenu *>()) {
+    for (QMenu *menu : fx_->frame->MenuBarWidget()->findChildren<QMenu *>()) {
         emit menu->aboutToShow();
         for (QAction *a : menu->actions()) {
             if (a->property("commandId").toUInt() != id || a->menu())
@@ -250,7 +202,7 @@ bool ViewCommandsTest::chooseMenuItem(unsigned id)
 
 void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("empty.tvx"), {"Name", "Ort"}, {}));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("empty.tvx"), {"Name", "Ort"}, {}));
     QVERIFY(v);
     v->setFocus();
     press(Qt::Key_I, Qt::ControlModifier);
@@ -268,13 +220,13 @@ void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
 
 void ViewCommandsTest::insertGoesBeforeTheCurrentRecord()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("three.tvx"), {"A", "B"}, numberedRows(3, 2)));
-    CTavirView *w = newWindow(v);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("three.tvx"), {"A", "B"}, numberedRows(3, 2)));
+    CTavirView *w = fx_->NewWindow(v);
     QVERIFY(w && w != v);
-    activate(w);
+    fx_->Activate(w);
     w->runCommand(cmd::LastRecord);
     QCOMPARE(w->currentRecord(), 3);
-    activate(v);
+    fx_->Activate(v);
     v->runCommand(cmd::NextRecord);
     v->form()->editBox(1)->setFocus();
     press(Qt::Key_I, Qt::ControlModifier);
@@ -303,7 +255,7 @@ void ViewCommandsTest::deleteAsksAndOnlyYesDeletes()
 {
     QFETCH(int, answer);
     QFETCH(int, remaining);
-    CTavirView *v = open(writeDatabase(files_.filePath("del.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("del.tvx"), {"A"}, numberedRows(3, 1)));
     answer_ = answer;
     v->form()->editBox(0)->setFocus();
     press(Qt::Key_D, Qt::ControlModifier);
@@ -333,7 +285,7 @@ void ViewCommandsTest::deletingAtTheEnds()
     QFETCH(int, at);
     QFETCH(int, current);
     QFETCH(QString, shown);
-    CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A"}, numberedRows(records, 1)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ends.tvx"), {"A"}, numberedRows(records, 1)));
     for (int i = 1; i < at; ++i)
         v->runCommand(cmd::NextRecord);
     QVERIFY(chooseMenuItem(cmd::DeleteRecord));
@@ -342,14 +294,15 @@ void ViewCommandsTest::deletingAtTheEnds()
     QCOMPARE(v->form()->editBox(0)->text(), shown);
     QCOMPARE(v->form()->editBox(0)->isEnabled(), current != 0);
     if (current == 0)
-        QCOMPARE(frame_->GetMessageText(), QString());
+        QCOMPARE(fx_->frame->GetMessageText(), QString());
     else
-        QVERIFY(frame_->GetMessageText().startsWith(QString("Datensatz %1 von %2, ").arg(current).arg(records - 1)));
+        QVERIFY(
+            fx_->frame->GetMessageText().startsWith(QString("Datensatz %1 von %2, ").arg(current).arg(records - 1)));
 }
 
 void ViewCommandsTest::cutDoesNotAsk()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("cut.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("cut.tvx"), {"A", "B"}, numberedRows(2, 2)));
     v->form()->editBox(0)->setFocus();
     press(Qt::Key_X, Qt::ControlModifier);
     QVERIFY(messages_.isEmpty());
@@ -361,11 +314,12 @@ void ViewCommandsTest::cutDoesNotAsk()
 void ViewCommandsTest::copyThenPasteIntoAnotherDatabase()
 {
     CTavirView *from =
-        open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"}, {{"Meier", "", "Köln"}}));
-    frame_->SendCommand(cmd::EditCopy);
+        fx_->Open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"}, {{"Meier", "", "Köln"}}));
+    fx_->frame->SendCommand(cmd::EditCopy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("Meier\r\n\r\nKöln\r\n"));
     QVERIFY(!from->GetDocument()->IsModified());
-    CTavirView *to = open(writeDatabase(files_.filePath("to.tvx"), {"Name", "Vorname", "Ort"}, numberedRows(2, 3)));
+    CTavirView *to =
+        fx_->Open(writeDatabase(files_.filePath("to.tvx"), {"Name", "Vorname", "Ort"}, numberedRows(2, 3)));
     to->runCommand(cmd::NextRecord);
     to->form()->editBox(0)->setFocus();
     press(Qt::Key_V, Qt::ControlModifier);
@@ -381,7 +335,7 @@ void ViewCommandsTest::copyThenPasteIntoAnotherDatabase()
 
 void ViewCommandsTest::ctrlCInAnEditBoxCopiesTheRecord()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("ctrlc.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ctrlc.tvx"), {"A", "B"}, numberedRows(1, 2)));
     QGuiApplication::clipboard()->clear();
     QLineEdit *edit = v->form()->editBox(1);
     edit->setFocus();
@@ -392,10 +346,10 @@ void ViewCommandsTest::ctrlCInAnEditBoxCopiesTheRecord()
 
 void ViewCommandsTest::pasteCutsLongLinesAndFillsMissingFields()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("long.tvx"), {"A", "B", "C"}, {}));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("long.tvx"), {"A", "B", "C"}, {}));
     const QString longLine(300, QChar('x'));
     QGuiApplication::clipboard()->setText(longLine + "\r\nB");
-    frame_->SendCommand(cmd::EditPaste);
+    fx_->frame->SendCommand(cmd::EditPaste);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 1);
     QCOMPARE(valueAt(db, 1, 1), QString(MaxValueLength, QChar('x')));
@@ -415,9 +369,9 @@ void ViewCommandsTest::pasteSplitsLinesOfEveryEnding_data()
 void ViewCommandsTest::pasteSplitsLinesOfEveryEnding()
 {
     QFETCH(QString, clipboard);
-    CTavirView *v = open(writeDatabase(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
     QGuiApplication::clipboard()->setText(clipboard);
-    frame_->SendCommand(cmd::EditPaste);
+    fx_->frame->SendCommand(cmd::EditPaste);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 1);
     QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
@@ -427,11 +381,11 @@ void ViewCommandsTest::pasteSplitsLinesOfEveryEnding()
 
 void ViewCommandsTest::pasteInEmptyDatabaseAppendsRecordOne()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("pe.tvx"), {"A"}, {}));
-    CTavirView *w = newWindow(v);
-    activate(v);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("pe.tvx"), {"A"}, {}));
+    CTavirView *w = fx_->NewWindow(v);
+    fx_->Activate(v);
     QGuiApplication::clipboard()->setText("eins\r\n");
-    frame_->SendCommand(cmd::EditPaste);
+    fx_->frame->SendCommand(cmd::EditPaste);
     QCOMPARE(v->currentRecord(), 1);
     QCOMPARE(v->form()->editBox(0)->text(), QString("eins"));
     // The other window had no record; it shows the new one too.
@@ -450,9 +404,9 @@ void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste_data()
 void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste()
 {
     QFETCH(unsigned, command);
-    CTavirView *v = open(writeDatabase(files_.filePath("full.tvx"), {"A"}, numberedRows(MaxRecords, 1)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("full.tvx"), {"A"}, numberedRows(MaxRecords, 1)));
     QGuiApplication::clipboard()->setText("neu\r\n");
-    frame_->SendCommand(command);
+    fx_->frame->SendCommand(command);
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0].text, LoadQString(345));
     QCOMPARE(messages_[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
@@ -462,9 +416,9 @@ void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste()
 
 void ViewCommandsTest::markAllAndUnmarkAllLeaveModifiedFlag()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("mark.tvx"), {"A"}, numberedRows(3, 1)));
-    CTavirView *w = newWindow(v);
-    activate(v);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("mark.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = fx_->NewWindow(v);
+    fx_->Activate(v);
     const PersonList &db = v->GetDocument()->Database();
     v->form()->editBox(0)->setFocus();
     press(Qt::Key_M, Qt::ControlModifier);
@@ -487,7 +441,7 @@ void ViewCommandsTest::unmarkAllWithRecordsButNoFields()
 {
     const QString path = files_.filePath("leer.sdf");
     QFile(path).open(QIODevice::WriteOnly);
-    CTavirView *v = open(path);
+    CTavirView *v = fx_->Open(path);
     QVERIFY(v);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetFieldCount(), 0);
@@ -503,11 +457,11 @@ void ViewCommandsTest::unmarkAllWithRecordsButNoFields()
 // becomes available with the first typed character.
 void ViewCommandsTest::saveIsEnabledByTheFirstEdit()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("save.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("save.tvx"), {"A", "B"}, numberedRows(2, 2)));
     QVERIFY(v);
-    frame_->OnIdleUpdate();
-    QVERIFY(!frame_->QueryCommand(cmd::FileSave).IsEnabled());
-    QVERIFY(!frame_->ToolBarAction(cmd::FileSave)->isEnabled());
+    fx_->frame->OnIdleUpdate();
+    QVERIFY(!fx_->frame->QueryCommand(cmd::FileSave).IsEnabled());
+    QVERIFY(!fx_->frame->ToolBarAction(cmd::FileSave)->isEnabled());
     press(Qt::Key_F2);
     QVERIFY(messages_.isEmpty());
     QVERIFY(!v->GetDocument()->IsModified());
@@ -515,9 +469,9 @@ void ViewCommandsTest::saveIsEnabledByTheFirstEdit()
     v->form()->editBox(0)->setFocus();
     press(Qt::Key_X);
     QVERIFY(v->GetDocument()->IsModified());
-    frame_->OnIdleUpdate();
-    QVERIFY(frame_->QueryCommand(cmd::FileSave).IsEnabled());
-    QVERIFY(frame_->ToolBarAction(cmd::FileSave)->isEnabled());
+    fx_->frame->OnIdleUpdate();
+    QVERIFY(fx_->frame->QueryCommand(cmd::FileSave).IsEnabled());
+    QVERIFY(fx_->frame->ToolBarAction(cmd::FileSave)->isEnabled());
     press(Qt::Key_F2);
     QTRY_VERIFY(!v->GetDocument()->IsModified());
     CTavirDoc back;
@@ -529,11 +483,11 @@ void ViewCommandsTest::saveIsEnabledByTheFirstEdit()
 
 void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("dm.tvx"), {"A"}, numberedRows(5, 1)));
-    CTavirView *w = newWindow(v);
-    activate(w);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("dm.tvx"), {"A"}, numberedRows(5, 1)));
+    CTavirView *w = fx_->NewWindow(v);
+    fx_->Activate(w);
     w->runCommand(cmd::LastRecord);
-    activate(v);
+    fx_->Activate(v);
     for (int record : {2, 4}) {
         v->runCommand(cmd::FirstRecord);
         for (int i = 1; i < record; ++i)
@@ -565,12 +519,12 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
 {
     const QString source = writeDatabase(files_.filePath("source.tvx"), {"&Telefon", "Name", "Sonst"},
                                          {{"0221", "Meier", "x"}, {"0228", "Schulz", "y"}});
-    CTavirView *v = open(writeDatabase(files_.filePath("dest.tvx"), {"Name", "Telefon"}, numberedRows(2, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("dest.tvx"), {"Name", "Telefon"}, numberedRows(2, 2)));
     CTavirDoc &doc = *v->GetDocument();
     doc.printSettings.headerText = "Kopf";
     doc.fileFormat = FormatVersion1;
     const std::string pathBefore = doc.GetPathName();
-    frame_->insertFilterIndex = 3;
+    fx_->frame->insertFilterIndex = 3;
     int offered = 0;
     SetInsertFileDialog([&](int &filterIndex) -> std::optional<QString> {
         offered = filterIndex;
@@ -579,7 +533,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
     });
     QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(offered, 3);
-    QCOMPARE(frame_->insertFilterIndex, 1u);
+    QCOMPARE(fx_->frame->insertFilterIndex, 1u);
     const PersonList &db = doc.Database();
     QCOMPARE(db.GetRecordCount(), 4);
     // Inserted after the current (first) record, in source order, mapped by label.
@@ -599,7 +553,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
 
 void ViewCommandsTest::insertFromUnreadableFileReportsNothing()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("d2.tvx"), {"Name"}, numberedRows(2, 1)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("d2.tvx"), {"Name"}, numberedRows(2, 1)));
     SetInsertFileDialog([&](int &) -> std::optional<QString> { return files_.filePath("missing.tvx"); });
     QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 2);
@@ -638,7 +592,7 @@ void ViewCommandsTest::enableRules()
     QStringList names;
     for (int f = 1; f <= fields; ++f)
         names << QString("F%1").arg(f);
-    CTavirView *v = open(writeDatabase(files_.filePath("rules.tvx"), names, numberedRows(records, fields)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("rules.tvx"), names, numberedRows(records, fields)));
     PersonList &db = v->GetDocument()->Database();
     for (int i = 0; i < marked; ++i)
         db.ToggleMark(db.FindIndex(i));
@@ -649,18 +603,18 @@ void ViewCommandsTest::enableRules()
     const unsigned commands[] = {cmd::InsertRecord, cmd::DeleteRecord, cmd::EditCut, cmd::EditCopy,
                                  cmd::EditPaste,    cmd::DeleteMarked, cmd::MarkAll, cmd::UnmarkAll};
     for (int i = 0; i < 8; ++i)
-        QVERIFY2(frame_->QueryCommand(commands[i]).IsEnabled() == (enabled[i] == 'X'),
+        QVERIFY2(fx_->frame->QueryCommand(commands[i]).IsEnabled() == (enabled[i] == 'X'),
                  qPrintable(QString("command %1").arg(commands[i])));
     // Navigation and insert from file are always there; dialling is attached by the
     // dialer, which this bare window lacks.
-    QVERIFY(frame_->QueryCommand(cmd::InsertFromFile).IsEnabled());
-    QVERIFY(frame_->QueryCommand(cmd::FirstRecord).IsEnabled());
-    QVERIFY(!frame_->QueryCommand(cmd::Dial).IsEnabled());
+    QVERIFY(fx_->frame->QueryCommand(cmd::InsertFromFile).IsEnabled());
+    QVERIFY(fx_->frame->QueryCommand(cmd::FirstRecord).IsEnabled());
+    QVERIFY(!fx_->frame->QueryCommand(cmd::Dial).IsEnabled());
 }
 
 void ViewCommandsTest::contextMenuOpensAtTheClick()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("ctx.tvx"), {"A"}, numberedRows(2, 1)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ctx.tvx"), {"A"}, numberedRows(2, 1)));
     CRecordForm *form = v->form();
     const QPoint at(3, 3);  // the form's background, left of the field frame
     QTest::mouseClick(form, Qt::RightButton, {}, at);
@@ -679,8 +633,8 @@ void ViewCommandsTest::contextMenuOpensAtTheClick()
 
 void ViewCommandsTest::switchViewKeepsTheCurrentRecord()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("f9.tvx"), {"A", "B"}, numberedRows(3, 2)));
-    const CCmdUI ui = frame_->QueryCommand(cmd::SwitchView);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("f9.tvx"), {"A", "B"}, numberedRows(3, 2)));
+    const CCmdUI ui = fx_->frame->QueryCommand(cmd::SwitchView);
     QVERIFY(ui.IsEnabled());
     QCOMPARE(ui.Text(), QString("&Listenansicht\tF9"));
     v->runCommand(cmd::NextRecord);
@@ -690,7 +644,7 @@ void ViewCommandsTest::switchViewKeepsTheCurrentRecord()
     QVERIFY(v->form() == nullptr);
     QCOMPARE(v->currentRecord(), 2);
     QCOMPARE(v->currentField(), 2);
-    QCOMPARE(frame_->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
+    QCOMPARE(fx_->frame->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
     press(Qt::Key_F9);
     QVERIFY(!v->isListMode());
     QCOMPARE(v->currentRecord(), 2);
@@ -699,13 +653,13 @@ void ViewCommandsTest::switchViewKeepsTheCurrentRecord()
 
 void ViewCommandsTest::otherWindowFollowsDeletion()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("follow.tvx"), {"A"}, numberedRows(3, 1)));
-    CTavirView *w = newWindow(v);
-    activate(w);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("follow.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = fx_->NewWindow(v);
+    fx_->Activate(w);
     w->runCommand(cmd::LastRecord);
-    activate(v);
+    fx_->Activate(v);
     v->runCommand(cmd::LastRecord);
-    frame_->SendCommand(cmd::EditCut);  // removes the record the other window shows
+    fx_->frame->SendCommand(cmd::EditCut);  // removes the record the other window shows
     QCOMPARE(w->currentRecord(), 2);
     QCOMPARE(w->currentPosition(), w->GetDocument()->Database().GetTailPosition());
     QCOMPARE(w->form()->editBox(0)->text(), QString("r2f1"));
@@ -719,43 +673,44 @@ void ViewCommandsTest::otherWindowFollowsDeletion()
 
 void ViewCommandsTest::onlyTheActiveWindowWritesTheStatusPane()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("status.tvx"), {"A"}, numberedRows(3, 1)));
-    CTavirView *w = newWindow(v);
-    activate(w);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("status.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *w = fx_->NewWindow(v);
+    fx_->Activate(w);
     w->runCommand(cmd::LastRecord);
-    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 3 von 3"));
-    activate(v);
-    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 1 von 3"));
+    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 3 von 3"));
+    fx_->Activate(v);
+    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 3"));
     // A change the other window refreshes on does not overwrite the pane.
     QLineEdit *edit = v->form()->editBox(0);
     edit->setFocus();
     QTest::keyClicks(edit, "z");
-    QVERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(frame_->GetMessageText()));
+    QVERIFY2(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(fx_->frame->GetMessageText()));
 }
 
 void ViewCommandsTest::closingTheLastWindowClearsTheStatusPane()
 {
-    open(writeDatabase(files_.filePath("first.tvx"), {"A"}, numberedRows(2, 1)));
-    CTavirView *second = open(writeDatabase(files_.filePath("second.tvx"), {"A"}, numberedRows(3, 1)));
+    fx_->Open(writeDatabase(files_.filePath("first.tvx"), {"A"}, numberedRows(2, 1)));
+    CTavirView *second = fx_->Open(writeDatabase(files_.filePath("second.tvx"), {"A"}, numberedRows(3, 1)));
     second->runCommand(cmd::LastRecord);
-    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 3 von 3"));
-    frame_->SendCommand(cmd::FileClose);
+    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 3 von 3"));
+    fx_->frame->SendCommand(cmd::FileClose);
     QTest::qWait(1);
-    QTRY_VERIFY2(frame_->GetMessageText().startsWith("Datensatz 1 von 2"), qPrintable(frame_->GetMessageText()));
-    frame_->SendCommand(cmd::FileClose);
+    QTRY_VERIFY2(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 2"),
+                 qPrintable(fx_->frame->GetMessageText()));
+    fx_->frame->SendCommand(cmd::FileClose);
     QTest::qWait(1);
-    QTRY_COMPARE(frame_->GetMessageText(), LoadQString(57345));
+    QTRY_COMPARE(fx_->frame->GetMessageText(), LoadQString(57345));
 }
 
 // Three form windows side by side in a frame too narrow for them: each keeps the
 // width its navigation bar and whole mark box need; list windows share it out.
 void ViewCommandsTest::formWindowKeepsItsMarkBoxWhenNarrowed()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("narrow.tvx"), {"A", "B"}, numberedRows(2, 2)));
-    QList<CTavirView *> views = {v, newWindow(v), newWindow(v)};
-    frame_->resize(700, frame_->height());
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("narrow.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    QList<CTavirView *> views = {v, fx_->NewWindow(v), fx_->NewWindow(v)};
+    fx_->frame->resize(700, fx_->frame->height());
     QCoreApplication::processEvents();
-    frame_->MdiArea()->tileSubWindows();
+    fx_->frame->MdiArea()->tileSubWindows();
     QCoreApplication::processEvents();
     for (CTavirView *w : views) {
         CRecordForm *form = w->form();
@@ -770,21 +725,21 @@ void ViewCommandsTest::formWindowKeepsItsMarkBoxWhenNarrowed()
     for (CTavirView *w : views)
         w->runCommand(cmd::SwitchView);
     QCoreApplication::processEvents();
-    frame_->MdiArea()->tileSubWindows();
+    fx_->frame->MdiArea()->tileSubWindows();
     QCoreApplication::processEvents();
     QVERIFY2(v->width() < formMinimum, qPrintable(QString::number(v->width())));
 }
 
 void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
     v->form()->editBox(2)->setFocus();
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
-    CTavirView *w = newWindow(v);
+    CTavirView *w = fx_->NewWindow(v);
     QVERIFY(w);
-    activate(w);
+    fx_->Activate(w);
     QVERIFY(!v->isAncestorOf(QApplication::focusWidget()));
-    activate(v);
+    fx_->Activate(v);
     // The window was restored to a small size in between and got its rows again:
     // the focus goes back to the third field's box.
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
@@ -810,26 +765,26 @@ void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow_data()
 void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow()
 {
     QFETCH(int, hint);
-    CTavirView *v = open(writeDatabase(files_.filePath("both.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
-    CTavirView *w = newWindow(v);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("both.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
+    CTavirView *w = fx_->NewWindow(v);
     QVERIFY(w);
-    frame_->SendCommand(cmd::WindowTile);
+    fx_->frame->SendCommand(cmd::WindowTile);
     for (CTavirView *view : {w, v}) {
-        activate(view);
+        fx_->Activate(view);
         view->form()->editBox(2)->setFocus();
     }
-    QCOMPARE(frame_->GetActiveView(), v);
+    QCOMPARE(fx_->frame->GetActiveView(), v);
     v->GetDocument()->UpdateAllViews(nullptr, 0, hint);
     QTest::qWait(1);
-    QCOMPARE(frame_->GetActiveView(), v);
+    QCOMPARE(fx_->frame->GetActiveView(), v);
     QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
-    activate(w);
+    fx_->Activate(w);
     QCOMPARE(QApplication::focusWidget(), w->form()->editBox(0));
 }
 
 void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("click.tvx"), {"A", "B", "C"}, numberedRows(1, 3)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("click.tvx"), {"A", "B", "C"}, numberedRows(1, 3)));
     QLineEdit *edit = v->form()->editBox(1);
     QTest::mouseClick(edit, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), edit);
@@ -842,12 +797,12 @@ void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
 
 void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("size.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("size.tvx"), {"A", "B"}, numberedRows(1, 2)));
     v->GetParentFrame()->showNormal();
-    CTavirView *w = newWindow(v);
+    CTavirView *w = fx_->NewWindow(v);
     QVERIFY(w);
     QTest::qWait(1);
-    const QSize area = frame_->MdiArea()->viewport()->size();
+    const QSize area = fx_->frame->MdiArea()->viewport()->size();
     QVERIFY(!w->GetParentFrame()->isMaximized());
     QCOMPARE(w->GetParentFrame()->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
     QVERIFY(w->form()->tall());
@@ -856,29 +811,29 @@ void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
 
 void ViewCommandsTest::initialUpdateRegistersTheWindow()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("reg.tvx"), {"A"}, numberedRows(3, 1)));
-    QCOMPARE(frame_->viewWindowCount, 1);
-    QCOMPARE(frame_->viewWindows[0].data(), v);
-    newWindow(v);
-    QCOMPARE(frame_->viewWindowCount, 2);
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("reg.tvx"), {"A"}, numberedRows(3, 1)));
+    QCOMPARE(fx_->frame->viewWindowCount, 1);
+    QCOMPARE(fx_->frame->viewWindows[0].data(), v);
+    fx_->NewWindow(v);
+    QCOMPARE(fx_->frame->viewWindowCount, 2);
     // Repeating the initial update registers again and starts at the first record.
-    activate(v);
+    fx_->Activate(v);
     v->runCommand(cmd::LastRecord);
     v->GetDocument()->UpdateAllViews(nullptr, 0, HINT_REINITIALIZE);
-    QCOMPARE(frame_->viewWindowCount, 4);
+    QCOMPARE(fx_->frame->viewWindowCount, 4);
     QCOMPARE(v->currentRecord(), 1);
     QCOMPARE(v->form()->editBox(0)->text(), QString("r1f1"));
 }
 
 void ViewCommandsTest::settingsRefreshMeasuresTheFormFontAgain()
 {
-    CTavirView *v = open(writeDatabase(files_.filePath("font.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("font.tvx"), {"A", "B"}, numberedRows(1, 2)));
     const int before = v->form()->metrics().lineHeight;
     QFont big;
     big.setPixelSize(QFontMetrics(big).height() * 2);
-    environment_.formFontOverride = big;
-    frame_->RefreshViews();
-    environment_.formFontOverride.reset();
+    fx_->environment.formFontOverride = big;
+    fx_->frame->RefreshViews();
+    fx_->environment.formFontOverride.reset();
     const QFontMetrics fm(big);
     QCOMPARE(v->form()->metrics().lineHeight, fm.height() + std::max(0, fm.leading()) + 2);
     QVERIFY(v->form()->metrics().lineHeight > before);
@@ -888,12 +843,12 @@ void ViewCommandsTest::settingsRefreshMeasuresTheFormFontAgain()
 void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
 {
     const QString path = files_.filePath("session.tvx");
-    lastView_ = nullptr;
-    CDocHost *host = app_->OnFileNew();
+    fx_->lastView = nullptr;
+    CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
-    CTavirView *v = lastView_;
+    CTavirView *v = fx_->lastView;
     QVERIFY(v);
-    frame_->MDIGetActive()->showMaximized();
+    fx_->frame->MDIGetActive()->showMaximized();
     QTest::qWait(1);
     QCOMPARE(v->form()->rowCount(), 0);
     // The fields as the field definition command gives them to the windows.
@@ -934,16 +889,16 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     QVERIFY(chooseMenuItem(cmd::DeleteMarked));
     QCOMPARE(db.GetRecordCount(), 7);
     // F2 in an edit box saves; the new database asks for its name.
-    app_->savePath = path;
+    fx_->app->savePath = path;
     v->form()->editBox(1)->setFocus();
     press(Qt::Key_F2);
-    QCOMPARE(app_->savePrompts, 1);
+    QCOMPARE(fx_->app->savePrompts, 1);
     QVERIFY(!v->GetDocument()->IsModified());
-    frame_->SendCommand(cmd::FileClose);
+    fx_->frame->SendCommand(cmd::FileClose);
     QTest::qWait(1);
-    QVERIFY(frame_->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(fx_->frame->MdiArea()->subWindowList().isEmpty());
 
-    CTavirView *back = open(path);
+    CTavirView *back = fx_->Open(path);
     QVERIFY(back);
     const PersonList &reread = back->GetDocument()->Database();
     QCOMPARE(reread.GetRecordCount(), 7);
@@ -952,7 +907,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
         QCOMPARE(valueAt(reread, r, 2), QString("Ort%1").arg(8 - r));
     }
     QCOMPARE(back->form()->editBox(0)->text(), QString("Name7"));
-    QVERIFY(frame_->GetMessageText().startsWith("Datensatz 1 von 7, "));
+    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 7, "));
     QVERIFY(!back->form()->markBox()->isChecked());
 }
 
