@@ -5,7 +5,7 @@
 // the program staying usable and idle while it waits; the two windows' controls,
 // texts and help; and the command of the database window, which hands the
 // current field's text to the dialog unchanged.
-#include "guiTestSupport.h"
+#include "mainFrameFixture.h"
 
 #include <sys/resource.h>
 
@@ -19,7 +19,6 @@
 #include "dialer/CDialDialog.h"
 #include "dialer/CDialingDialog.h"
 #include "dialer/dialerCommands.h"
-#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "platform/FailingSerialPort.h"
 #include "platform/TermiosSerialPort.h"
@@ -132,32 +131,23 @@ private:
     void openPhoneWindow(bool list, int records, SerialPort &port);
 
     std::unique_ptr<FreshConfig> config_;
-    test::TestEnvironment environment_;
     std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<HelpRecording<CWinApp>> app_;
+    using Fixture = MainFrameFixture<CMainFrame, HelpRecording<CWinApp>>;
+    std::unique_ptr<Fixture> fx_;
     bool timedOut_ = false;
-    CMainFrame *frame_ = nullptr;
-    CTavirView *view_ = nullptr;
 };
 
 void DialerTest::init()
 {
     config_ = std::make_unique<FreshConfig>();
     messages_ = std::make_unique<MessageRecorder>();
-    app_ = std::make_unique<HelpRecording<CWinApp>>();
+    fx_ = std::make_unique<Fixture>();
     timedOut_ = false;
 }
 
 void DialerTest::cleanup()
 {
-    if (frame_) {
-        app_->CloseAllDocuments();
-        delete frame_;
-        frame_ = nullptr;
-        view_ = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    app_.reset();
+    fx_.reset();
     messages_.reset();
     config_.reset();
     QCOMPARE(dialingWindowObjects(), 0);
@@ -409,7 +399,7 @@ void DialerTest::windowsShowTheirTextsAndHelp()
         maxLength = d->NumberBox()->maxLength();
         QTest::mouseClick(d->Item<QPushButton>(ctl::dial::Help), Qt::LeftButton);
         QTest::keyClick(d->Item<QPushButton>(ctl::dial::Ok), Qt::Key_F1);
-        helpInDialog = app_->contexts;
+        helpInDialog = fx_->app->contexts;
         // Alt+T goes to the number from anywhere in the dialog.
         d->activateWindow();
         activeBeforeAltT = QTest::qWaitForWindowActive(d);
@@ -448,7 +438,7 @@ void DialerTest::windowsShowTheirTextsAndHelp()
     const unsigned long dialHelp = HelpResourceBase + res::DialDialog;
     const unsigned long dialingHelp = HelpResourceBase + res::DialingDialog;
     QCOMPARE(helpInDialog, QList<unsigned long>({dialHelp, dialHelp}));
-    QCOMPARE(app_->contexts, QList<unsigned long>({dialHelp, dialHelp, dialingHelp, dialingHelp}));
+    QCOMPARE(fx_->app->contexts, QList<unsigned long>({dialHelp, dialHelp, dialingHelp, dialingHelp}));
 }
 
 void DialerTest::theNumberBoxTakes255Characters()
@@ -501,21 +491,11 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged_data()
 
 void DialerTest::openPhoneWindow(bool list, int records, SerialPort &port)
 {
-    environment_.mutableSettings().standardView = list ? 1 : 0;
-    frame_ = new CMainFrame;
-    QVERIFY(frame_->LoadFrame());
-    app_->SetMainWnd(frame_);
-    auto tmpl = std::make_unique<CDocTemplate>(3, [this, &port](CDocHost &h) {
-        view_ = new CTavirView(h);
+    fx_->environment.mutableSettings().standardView = list ? 1 : 0;
+    QVERIFY(fx_->OpenFrame({.attach = [&port](CTavirView &view) {
         AttachDialerCommands(
-            *view_, [] { return settings(1, 1, "0"); }, &port);
-        return view_;
-    });
-    tmpl->SetEnvironment(&environment_);
-    app_->AddDocTemplate(std::move(tmpl));
-    frame_->resize(900, 700);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowActive(frame_));
+            view, [] { return settings(1, 1, "0"); }, &port);
+    }}));
     const QString path = config_->Path("phone.tvx");
     {
         CTavirDoc doc;
@@ -529,9 +509,9 @@ void DialerTest::openPhoneWindow(bool list, int records, SerialPort &port)
         }
         QVERIFY(doc.SaveByType(ToPath(path), 1));
     }
-    QVERIFY(app_->OpenDocumentFile(path));
-    QVERIFY(view_);
-    QCOMPARE(view_->isListMode(), list);
+    QVERIFY(fx_->app->OpenDocumentFile(path));
+    QVERIFY(fx_->lastView);
+    QCOMPARE(fx_->lastView->isListMode(), list);
 }
 
 void DialerTest::dialCommandTakesTheCurrentFieldUnchanged()
@@ -546,23 +526,23 @@ void DialerTest::dialCommandTakesTheCurrentFieldUnchanged()
         return;
     if (records > 0) {
         if (list) {
-            view_->setFocus();
+            fx_->lastView->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-            QCOMPARE(view_->currentField(), 2);
+            QCOMPARE(fx_->lastView->currentField(), 2);
         } else {
-            QLineEdit *edit = view_->form()->editBox(1);
+            QLineEdit *edit = fx_->lastView->form()->editBox(1);
             edit->setFocus();
             edit->setCursorPosition(edit->text().size());
             QTest::keyClicks(edit, typed);
         }
     }
-    QVERIFY(frame_->QueryCommand(cmd::Dial).IsEnabled());
+    QVERIFY(fx_->frame->QueryCommand(cmd::Dial).IsEnabled());
     QString offered;
     WhenModal<CDialDialog>([&](CDialDialog *d) {
         offered = d->NumberBox()->text();
         QTest::keyClick(d->NumberBox(), Qt::Key_Escape);
     });
-    frame_->SendCommand(cmd::Dial);
+    fx_->frame->SendCommand(cmd::Dial);
     QCOMPARE(offered, number);
     QVERIFY(port.calls.empty());
 }
@@ -577,7 +557,7 @@ void DialerTest::closingTheDatabaseWindowWhileDialing()
     openPhoneWindow(false, 1, port);
     if (QTest::currentTestFailed())
         return;
-    view_->form()->editBox(1)->setFocus();
+    fx_->lastView->form()->editBox(1)->setFocus();
     bool closed = false;
     QElapsedTimer clock;
     clock.start();
@@ -587,18 +567,18 @@ void DialerTest::closingTheDatabaseWindowWhileDialing()
             return;
         if (!closed) {
             closed = true;
-            frame_->MDIGetActive()->close();
-            view_ = nullptr;
+            fx_->frame->MDIGetActive()->close();
+            fx_->lastView = nullptr;
             return;
         }
-        if (frame_->MDIGetActive() == nullptr)
+        if (fx_->frame->MDIGetActive() == nullptr)
             clickCancel();
         else if (clock.elapsed() > DialTimeoutMs)
             timedOut_ = clickCancel();
     });
     poll.start(10);
     WhenModal<CDialDialog>([](CDialDialog *d) { QTest::keyClick(d->NumberBox(), Qt::Key_Return); });
-    frame_->SendCommand(cmd::Dial);
+    fx_->frame->SendCommand(cmd::Dial);
     poll.stop();
     QVERIFY(closed);
     QVERIFY(!timedOut_);

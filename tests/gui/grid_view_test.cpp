@@ -11,17 +11,15 @@
 #include "formats/CTavirDoc.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
-#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
-#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "resources/menus.h"
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/CTavirView.h"
-#include "tests/gui/guiTestSupport.h"
+#include "tests/gui/mainFrameFixture.h"
 #include "views/viewEnvironment.h"
 
 using namespace tavir;
@@ -65,51 +63,34 @@ private slots:
 
     void init()
     {
-        environment_.mutableSettings().standardView = 1;
         messages_.clear();
         SetMessageBoxHook([this](const QString &text, unsigned) {
             messages_ << text;
             return IDYES;
         });
-        app_ = new CWinApp;
-        frame_ = new CMDIFrameWnd;
-        app_->SetMainWnd(frame_);
-        auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
-            lastView_ = new CTavirView(h);
-            return lastView_;
-        });
-        tmpl->SetEnvironment(&environment_);
-        app_->AddDocTemplate(std::move(tmpl));
-        frame_->LoadMenus(res::Menu2, res::Menu3);
-        frame_->LoadAccelerators(res::Accelerators2);
-        frame_->CreateStatusBar(200, {});
-        frame_->resize(900, 700);
-        frame_->show();
-        frame_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame_));
+        fx_ = std::make_unique<Fixture>();
+        fx_->environment.mutableSettings().standardView = 1;
+        QVERIFY(fx_->OpenFrame());
     }
 
     void cleanup()
     {
         SetMessageBoxHook({});
-        app_->CloseAllDocuments();
-        delete frame_;
-        delete app_;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fx_.reset();
     }
 
     void standardViewOneOpensLists()
     {
-        CTavirView *v = open(writeDatabase(files_.filePath("list.tvx"), 3, 4));
+        CTavirView *v = fx_->Open(writeDatabase(files_.filePath("list.tvx"), 3, 4));
         QVERIFY(gridOf(v));
-        QCOMPARE(frame_->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
+        QCOMPARE(fx_->frame->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
         QCOMPARE(QApplication::focusWidget(), gridOf(v)->widget());
         QCOMPARE(v->currentRecord(), 1);
     }
 
     void keysComeThroughTheAcceleratorTable()
     {
-        CTavirView *v = open(writeDatabase(files_.filePath("keys.tvx"), 3, 6));
+        CTavirView *v = fx_->Open(writeDatabase(files_.filePath("keys.tvx"), 3, 6));
         press(Qt::Key_Down);
         press(Qt::Key_Down);
         QCOMPARE(v->currentRecord(), 3);
@@ -137,21 +118,21 @@ private slots:
     {
         QFETCH(int, records);
         QFETCH(bool, byMarks);
-        CTavirView *v = open(writeDatabase(files_.filePath("empty.tvx"), 2, records));
-        QVERIFY(frame_->PaneText(0).startsWith(QStringLiteral("Datensatz 1 von %1,").arg(records)));
+        CTavirView *v = fx_->Open(writeDatabase(files_.filePath("empty.tvx"), 2, records));
+        QVERIFY(fx_->frame->PaneText(0).startsWith(QStringLiteral("Datensatz 1 von %1,").arg(records)));
         if (byMarks) {
-            QVERIFY(frame_->SendCommand(cmd::MarkAll));
-            QVERIFY(frame_->SendCommand(cmd::DeleteMarked));
+            QVERIFY(fx_->frame->SendCommand(cmd::MarkAll));
+            QVERIFY(fx_->frame->SendCommand(cmd::DeleteMarked));
         } else {
             press(Qt::Key_Delete);
         }
         QCOMPARE(v->document().Database().GetRecordCount(), 0);
-        QCOMPARE(frame_->PaneText(0), QString());
+        QCOMPARE(fx_->frame->PaneText(0), QString());
     }
 
     void enterAndTypingEditThroughTheWindow()
     {
-        CTavirView *v = open(writeDatabase(files_.filePath("edit.tvx"), 3, 3));
+        CTavirView *v = fx_->Open(writeDatabase(files_.filePath("edit.tvx"), 3, 3));
         press(Qt::Key_Right);
         press(Qt::Key_Return);
         QVERIFY(gridOf(v)->cellEditor());
@@ -164,14 +145,14 @@ private slots:
 
     void switchingToTheFormAndBackKeepsTheCell()
     {
-        CTavirView *v = open(writeDatabase(files_.filePath("f9.tvx"), 3, 5));
+        CTavirView *v = fx_->Open(writeDatabase(files_.filePath("f9.tvx"), 3, 5));
         press(Qt::Key_Down);
         press(Qt::Key_Right);
         press(Qt::Key_F9);
         QVERIFY(!v->isListMode());
         QCOMPARE(v->currentRecord(), 2);
         QCOMPARE(v->form()->focusedField(), 2);
-        QCOMPARE(frame_->QueryCommand(cmd::SwitchView).Text(), QString("&Listenansicht\tF9"));
+        QCOMPARE(fx_->frame->QueryCommand(cmd::SwitchView).Text(), QString("&Listenansicht\tF9"));
         press(Qt::Key_F9);
         QVERIFY(gridOf(v));
         QCOMPARE(v->currentRecord(), 2);
@@ -180,21 +161,21 @@ private slots:
 
     void listAndFormOnOneDatabaseShowEachOthersTyping()
     {
-        CTavirView *list = open(writeDatabase(files_.filePath("two.tvx"), 2, 3));
-        environment_.mutableSettings().standardView = 0;
+        CTavirView *list = fx_->Open(writeDatabase(files_.filePath("two.tvx"), 2, 3));
+        fx_->environment.mutableSettings().standardView = 0;
         CTavirView *form = newWindow(list);
         QVERIFY(form && form->form());
-        for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
+        for (QMdiSubWindow *w : fx_->frame->MdiArea()->subWindowList())
             w->showNormal();
-        frame_->MdiArea()->tileSubWindows();
+        fx_->frame->MdiArea()->tileSubWindows();
         QTest::qWait(1);
         // Typed in the list: the form shows it at once.
-        activate(list);
+        fx_->Activate(list);
         QTest::keyClicks(gridOf(list)->widget(), "Li");
         QCOMPARE(form->form()->editBox(0)->text(), QString("Li"));
         press(Qt::Key_Return);
         // Typed in the form: the list repaints that record's row.
-        activate(form);
+        fx_->Activate(form);
         CRecordGrid *grid = gridOf(list);
         const GridScrollState &s = grid->state();
         const QRect cell(s.columnLeft(1), s.rowTop(1), s.columnWidth(1), s.rowUnit());
@@ -209,28 +190,11 @@ private slots:
     }
 
 private:
-    CTavirView *open(const QString &path)
-    {
-        lastView_ = nullptr;
-        if (!app_->OpenDocumentFile(path))
-            return nullptr;
-        if (CMDIChildWnd *child = frame_->MDIGetActive())
-            child->showMaximized();
-        QTest::qWait(1);
-        return lastView_;
-    }
     CTavirView *newWindow(CTavirView *of)
     {
-        activate(of);
-        lastView_ = nullptr;
-        frame_->SendCommand(cmd::WindowNew);
+        CTavirView *view = fx_->NewWindow(of);
         QTest::qWait(1);
-        return lastView_;
-    }
-    void activate(CTavirView *view)
-    {
-        frame_->MdiArea()->setActiveSubWindow(view->GetParentFrame());
-        QTest::qWait(1);
+        return view;
     }
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -241,11 +205,9 @@ private:
 
     QTemporaryDir config_;
     QTemporaryDir files_;
-    CWinApp *app_ = nullptr;
-    CMDIFrameWnd *frame_ = nullptr;
-    CTavirView *lastView_ = nullptr;
+    using Fixture = test::MainFrameFixture<CMDIFrameWnd>;
+    std::unique_ptr<Fixture> fx_;
     QStringList messages_;
-    test::TestEnvironment environment_;
 };
 
 QTEST_MAIN(GridViewTest)

@@ -28,9 +28,9 @@ struct MainFrameOptions {
     QSize size{900, 700};
     // Adds commands to each new database window (the program's features, or the
     // ones a test drives).
-    std::function<void(CTavirView &)> attach;
+    std::function<void(CTavirView &)> attach = {};
     // Runs on each new document, as the program's template does with its own.
-    CDocTemplate::DocumentSetup setupDocument;
+    CDocTemplate::DocumentSetup setupDocument = {};
 };
 
 // Frame is the program's main frame (it loads its own menus, toolbar and status
@@ -57,8 +57,9 @@ public:
 
     // Makes the frame with its template, shows it and waits until it is the
     // active window (where the keys of the test go); false when that fails.
-    [[nodiscard]] bool OpenFrame()
+    [[nodiscard]] bool OpenFrame(MainFrameOptions options = {})
     {
+        options_ = std::move(options);
         frame = new Frame;
         if constexpr (requires(Frame & f) { f.LoadFrame(); }) {
             if (!frame->LoadFrame())

@@ -5,7 +5,7 @@
 // real print dialog taking Return; a cancelled run leaving no file; the preview
 // opening on F8 with one or two pages from PreviewPages; the cells' texts read back
 // as stored (word gaps, umlauts, a value cut at the page's edge), plain and underlined.
-#include "guiTestSupport.h"
+#include "mainFrameFixture.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -21,7 +21,6 @@
 #include "app/CMainFrame.h"
 #include "dialogs/CPageLayoutDialog.h"
 #include "framework/CDocHost.h"
-#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CPreviewView.h"
 #include "framework/CPrintInfo.h"
@@ -125,10 +124,8 @@ private:
 
     std::unique_ptr<FreshConfig> config_;
     std::unique_ptr<MessageRecorder> messages_;
-    test::TestEnvironment environment_;
-    PrintApp *app_ = nullptr;
-    CMainFrame *frame_ = nullptr;
-    CTavirView *view_ = nullptr;
+    using Fixture = MainFrameFixture<CMainFrame, PrintApp>;
+    std::unique_ptr<Fixture> fx_;
     QString pdf_;
 };
 
@@ -136,35 +133,18 @@ void PrintingTest::init()
 {
     config_ = std::make_unique<FreshConfig>();
     messages_ = std::make_unique<MessageRecorder>();
-    app_ = new PrintApp;
-    frame_ = new CMainFrame;
-    QVERIFY(frame_->LoadFrame());
-    app_->SetMainWnd(frame_);
-    environment_ = test::TestEnvironment();
-    environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
-    auto tmpl = std::make_unique<CDocTemplate>(
-        3,
-        [this](CDocHost &h) {
-            view_ = new CTavirView(h);
-            AttachPrintCommands(*view_);
-            return view_;
-        },
-        [](CDocHost &h) { AttachPageSetupCommand(h); });
-    tmpl->SetEnvironment(&environment_);
-    app_->AddDocTemplate(std::move(tmpl));
-    frame_->resize(900, 700);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_));
+    fx_ = std::make_unique<Fixture>();
+    QVERIFY(fx_->OpenFrame({
+        .attach = [](CTavirView &view) { AttachPrintCommands(view); },
+        .setupDocument = [](CDocHost &h) { AttachPageSetupCommand(h); },
+    }));
     pdf_ = config_->Path(QStringLiteral("out.pdf"));
-    app_->Printer()->setOutputFileName(pdf_);
+    fx_->app->Printer()->setOutputFileName(pdf_);
 }
 
 void PrintingTest::cleanup()
 {
-    app_->CloseAllDocuments();
-    delete frame_;
-    delete app_;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fx_.reset();
     messages_.reset();
     config_.reset();
 }
@@ -189,16 +169,16 @@ CTavirView *PrintingTest::open(int records, const std::function<void(CTavirDoc &
         if (!doc.SaveByType(ToPath(path), 1))
             return nullptr;
     }
-    view_ = nullptr;
-    app_->OpenDocumentFile(path);
-    return view_;
+    fx_->lastView = nullptr;
+    fx_->app->OpenDocumentFile(path);
+    return fx_->lastView;
 }
 
 void PrintingTest::everyRecordPrintsOnceInOrder()
 {
     CTavirView *view = open(150);
     QVERIFY(view);
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     const int pages = PdfPages(pdf_);
     QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
     QStringList all;
@@ -249,7 +229,7 @@ void PrintingTest::cellTextsReadBackAsStored()
         }
     });
     QVERIFY(view);
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     // The wide value puts the second field on a column page of its own.
     QCOMPARE(PdfPages(pdf_), 2);
     const QString text = PdfPageText(pdf_, 2);
@@ -281,9 +261,9 @@ void PrintingTest::markedRecordsPrintWithTheirNumbers()
     for (int r : {3, 7, 9})
         db.ToggleMark(db.FindIndex(r - 1));
     view->GetDocument()->printSettings.numberRecords = 1;
-    app_->chooseSelection = true;
+    fx_->app->chooseSelection = true;
     messages_->answers << answer;
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     QCOMPARE(messages_->Texts(), QStringList({AskConsecutive}));
     QCOMPARE(PdfPages(pdf_), 1);
     const QString text = PdfPageText(pdf_, 1);
@@ -299,11 +279,11 @@ void PrintingTest::selectionIsOfferedOnlyWithMarks()
 {
     CTavirView *view = open(3);
     QVERIFY(view);
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     PersonList &db = view->GetDocument()->Database();
     db.ToggleMark(db.FindIndex(1));
-    frame_->SendCommand(cmd::FilePrint);
-    QCOMPARE(app_->offered, QList<bool>({false, true}));
+    fx_->frame->SendCommand(cmd::FilePrint);
+    QCOMPARE(fx_->app->offered, QList<bool>({false, true}));
     // Without choosing the selection, every record prints and nothing is asked.
     QVERIFY(messages_->messages.isEmpty());
     QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3"}));
@@ -312,7 +292,7 @@ void PrintingTest::selectionIsOfferedOnlyWithMarks()
 void PrintingTest::printDialogPrintsOnReturn()
 {
     QVERIFY(open(5));
-    app_->realDialog = true;
+    fx_->app->realDialog = true;
     bool shown = false;
     const QString pdf = pdf_;
     WhenModal<QPrintDialog>([&shown, pdf](QPrintDialog *dlg) {
@@ -325,7 +305,7 @@ void PrintingTest::printDialogPrintsOnReturn()
         file->setText(pdf);
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    QTest::keyClick(frame_, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(fx_->frame, Qt::Key_P, Qt::ControlModifier);
     QVERIFY(shown);
     QCOMPARE(PdfPages(pdf_), 1);
     QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3", "r4", "r5"}));
@@ -344,7 +324,7 @@ void PrintingTest::cancelledRunLeavesNoFile()
                 cancelled = p->Cancelled();
             }
     });
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     QVERIFY(cancelled);
     QVERIFY2(QRegularExpression(QStringLiteral("^Seite 1 von \\d+$")).match(page).hasMatch(), qPrintable(page));
     QVERIFY(!QFile::exists(pdf_));
@@ -353,9 +333,9 @@ void PrintingTest::cancelledRunLeavesNoFile()
 void PrintingTest::cancelledDialogPrintsNothing()
 {
     QVERIFY(open(3));
-    app_->cancelDialog = true;
-    frame_->SendCommand(cmd::FilePrint);
-    QCOMPARE(app_->offered.size(), 1);
+    fx_->app->cancelDialog = true;
+    fx_->frame->SendCommand(cmd::FilePrint);
+    QCOMPARE(fx_->app->offered.size(), 1);
     QVERIFY(!QFile::exists(pdf_));
     QVERIFY(messages_->messages.isEmpty());
 }
@@ -363,8 +343,8 @@ void PrintingTest::cancelledDialogPrintsNothing()
 void PrintingTest::unwritableOutputIsReported()
 {
     QVERIFY(open(3));
-    app_->Printer()->setOutputFileName(config_->Path(QStringLiteral("missing/folder/out.pdf")));
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->app->Printer()->setOutputFileName(config_->Path(QStringLiteral("missing/folder/out.pdf")));
+    fx_->frame->SendCommand(cmd::FilePrint);
     QCOMPARE(messages_->Texts(), QStringList({QStringLiteral("Der Druckvorgang konnte nicht gestartet werden.")}));
     QCOMPARE(messages_->messages[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
 }
@@ -372,14 +352,14 @@ void PrintingTest::unwritableOutputIsReported()
 void PrintingTest::pageRangePrintsThosePagesOnly()
 {
     QVERIFY(open(150));
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->frame->SendCommand(cmd::FilePrint);
     const int pages = PdfPages(pdf_);
     QVERIFY(pages >= 3);
     const QStringList second = RecordsOn(PdfPageText(pdf_, 2));
     const QStringList third = RecordsOn(PdfPageText(pdf_, 3));
-    app_->fromPage = 2;
-    app_->toPage = 3;
-    frame_->SendCommand(cmd::FilePrint);
+    fx_->app->fromPage = 2;
+    fx_->app->toPage = 3;
+    fx_->frame->SendCommand(cmd::FilePrint);
     QCOMPARE(PdfPages(pdf_), 2);
     QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), second);
     QCOMPARE(RecordsOn(PdfPageText(pdf_, 2)), third);
@@ -391,8 +371,8 @@ void PrintingTest::previewPrintButtonPrints()
     QVERIFY(open(5));
     WhenModal<CPreviewView>(
         [](CPreviewView *preview) { QTest::mouseClick(preview->GetDlgItem(CPreviewView::IdPrint), Qt::LeftButton); });
-    QTest::keyClick(frame_, Qt::Key_F8);
-    QCOMPARE(app_->offered.size(), 1);  // the print dialog came after the preview
+    QTest::keyClick(fx_->frame, Qt::Key_F8);
+    QCOMPARE(fx_->app->offered.size(), 1);  // the print dialog came after the preview
     QCOMPARE(RecordsOn(PdfPageText(pdf_, 1)), QStringList({"r1", "r2", "r3", "r4", "r5"}));
 }
 
@@ -414,7 +394,7 @@ void PrintingTest::pageSetupOkMarksTheDocumentChanged()
         shown = dlg->windowTitle() == QStringLiteral("Seiteneinrichtung");
         QTest::keyClick(dlg, ok ? Qt::Key_Return : Qt::Key_Escape);
     });
-    QTest::keyClick(frame_, Qt::Key_F7);
+    QTest::keyClick(fx_->frame, Qt::Key_F7);
     QVERIFY(shown);
     QCOMPARE(view->GetDocument()->IsModified(), ok);
 }
@@ -432,8 +412,8 @@ void PrintingTest::previewShowsPreviewPagesSideBySide()
     QFETCH(QByteArray, ini);
     QFETCH(int, pages);
     config_->WriteIni(ini);
-    app_->SettingsFile().Load();
-    app_->LoadStdProfileSettings(4);
+    fx_->app->SettingsFile().Load();
+    fx_->app->LoadStdProfileSettings(4);
     QVERIFY(open(150));
     int shown = 0;
     unsigned last = 0;
@@ -451,12 +431,12 @@ void PrintingTest::previewShowsPreviewPagesSideBySide()
         QTest::keyClick(preview, Qt::Key_F1);
         QTest::keyClick(preview, Qt::Key_Escape);
     });
-    QTest::keyClick(frame_, Qt::Key_F8);
+    QTest::keyClick(fx_->frame, Qt::Key_F8);
     QCOMPARE(shown, pages);
     QCOMPARE(last, unsigned(1 + pages));
     // The choice of one or two pages is what the next preview starts with.
-    QCOMPARE(app_->PreviewPages(), 3 - pages);
-    QCOMPARE(app_->contexts, QList<unsigned long>({HelpResourceBase + CPreviewView::DialogId}));
+    QCOMPARE(fx_->app->PreviewPages(), 3 - pages);
+    QCOMPARE(fx_->app->contexts, QList<unsigned long>({HelpResourceBase + CPreviewView::DialogId}));
     QVERIFY(!QFile::exists(pdf_));
 }
 

@@ -17,13 +17,11 @@
 #include "formats/CTavirDoc.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocHost.h"
-#include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
-#include "framework/CWinApp.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
 #include "store/search.h"
-#include "tests/gui/guiTestSupport.h"
+#include "tests/gui/mainFrameFixture.h"
 #include "views/CTavirView.h"
 #include "views/viewEnvironment.h"
 
@@ -91,11 +89,9 @@ private:
 
     QTemporaryDir config_;
     QTemporaryDir files_;
-    SoakApp *app_ = nullptr;
-    CMainFrame *frame_ = nullptr;
-    CTavirView *lastView_ = nullptr;
+    using Fixture = test::MainFrameFixture<CMainFrame, SoakApp>;
+    std::unique_ptr<Fixture> fx_;
     CTavirDoc *doc_ = nullptr;
-    test::TestEnvironment environment_;
 };
 
 void SoakTest::initTestCase()
@@ -106,7 +102,7 @@ void SoakTest::initTestCase()
 QList<CTavirView *> SoakTest::views() const
 {
     QList<CTavirView *> out;
-    for (QMdiSubWindow *w : frame_->MdiArea()->subWindowList())
+    for (QMdiSubWindow *w : fx_->frame->MdiArea()->subWindowList())
         if (auto *child = qobject_cast<CMDIChildWnd *>(w))
             if (auto *v = qobject_cast<CTavirView *>(child->GetActiveView()))
                 out << v;
@@ -118,11 +114,11 @@ void SoakTest::step(std::mt19937 &random, QString &what)
 {
     const QList<CTavirView *> open = views();
     CTavirView *v = open[static_cast<int>(random() % static_cast<unsigned>(open.size()))];
-    frame_->MdiArea()->setActiveSubWindow(v->GetParentFrame());
+    fx_->frame->MdiArea()->setActiveSubWindow(v->GetParentFrame());
     const PersonList &db = doc_->Database();
     auto send = [&](unsigned id) {
-        if (frame_->QueryCommand(id).IsEnabled())
-            frame_->SendCommand(id);
+        if (fx_->frame->QueryCommand(id).IsEnabled())
+            fx_->frame->SendCommand(id);
     };
     switch (random() % 12) {
     case 0:
@@ -198,20 +194,8 @@ void SoakTest::randomCommandsKeepTheStoreWhole()
 {
     // Every question is answered yes; no save is asked for (two windows stay open).
     SetMessageBoxHook([](const QString &, unsigned) { return IDYES; });
-    app_ = new SoakApp;
-    frame_ = new CMainFrame;
-    QVERIFY(frame_->LoadFrame());
-    app_->SetMainWnd(frame_);
-    environment_ = test::TestEnvironment();
-    environment_.onRegister = [this](CView *view) { frame_->AddView(view); };
-    auto tmpl = std::make_unique<CDocTemplate>(3, [this](CDocHost &h) {
-        lastView_ = new CTavirView(h);
-        return lastView_;
-    });
-    tmpl->SetEnvironment(&environment_);
-    app_->AddDocTemplate(std::move(tmpl));
-    frame_->resize(900, 700);
-    frame_->show();
+    fx_ = std::make_unique<Fixture>();
+    QVERIFY(fx_->OpenFrame());
 
     {
         CTavirDoc seed;
@@ -226,10 +210,10 @@ void SoakTest::randomCommandsKeepTheStoreWhole()
         }
         QVERIFY(seed.OnSaveDocument(ToPath(files_.filePath("soak.tvx"))));
     }
-    QVERIFY(app_->OpenDocumentFile(files_.filePath("soak.tvx")));
-    QVERIFY(lastView_);
-    doc_ = lastView_->GetDocument();
-    frame_->SendCommand(cmd::WindowNew);
+    QVERIFY(fx_->app->OpenDocumentFile(files_.filePath("soak.tvx")));
+    QVERIFY(fx_->lastView);
+    doc_ = fx_->lastView->GetDocument();
+    fx_->frame->SendCommand(cmd::WindowNew);
     QCOMPARE(views().size(), 2);
 
     std::mt19937 random(20261224);
@@ -257,11 +241,8 @@ void SoakTest::randomCommandsKeepTheStoreWhole()
     QVERIFY2(grown < 1024 * 1024, qPrintable(QString("the heap grew by %1 bytes").arg(grown)));
 
     doc_->SetModifiedFlag(false);
-    app_->CloseAllDocuments();
-    delete frame_;
-    delete app_;
+    fx_.reset();
     SetMessageBoxHook({});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(SoakTest)
