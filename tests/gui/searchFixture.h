@@ -20,6 +20,7 @@
 #include "framework/CMDIChildWnd.h"
 #include "framework/CWinApp.h"
 #include "guiTestSupport.h"
+#include "mainFrameFixture.h"
 #include "store/Person.h"
 #include "views/CRecordGrid.h"
 #include "views/CTavirView.h"
@@ -121,44 +122,23 @@ inline void PressAlt(QChar letter)
 
 using TestApp = HelpRecording<CWinApp>;
 
-// A main frame with one template whose windows carry every feature command.
-class SearchFixture {
-public:
+// What a search scenario has before its frame: a fresh TAVIR.INI and the message
+// boxes recorded (they stay until the frame has gone).
+struct SearchSession {
     FreshConfig config;
     MessageRecorder messages;
-    std::unique_ptr<TestApp> app;
-    CMainFrame *frame = nullptr;
+};
 
+// A main frame with one template whose windows carry every feature command.
+class SearchFixture : public SearchSession, public MainFrameFixture<CMainFrame, TestApp> {
+public:
     SearchFixture()
     {
-        app = std::make_unique<TestApp>();
-        frame = new CMainFrame;
-        if (!frame->LoadFrame())
-            qFatal("no main frame");
-        app->SetMainWnd(frame);
-        auto tmpl = std::make_unique<CDocTemplate>(3, [](CDocHost &h) -> CView * {
-            auto *view = new CTavirView(h);
-            AttachViewFeatures(*view);
-            return view;
-        });
-        tmpl->SetEnvironment(&environment);
-        app->AddDocTemplate(std::move(tmpl));
-        frame->resize(1000, 750);
-        frame->show();
-        frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame))
+        if (!OpenFrame({.size = {1000, 750}, .attach = [](CTavirView &view) { AttachViewFeatures(view); }}))
             qFatal("main frame not active");
-    }
-    ~SearchFixture()
-    {
-        app->CloseAllDocuments();
-        delete frame;
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The settings of the windows opened from now on (StandardView 1: lists).
-    TestEnvironment environment;
     void SetListMode(bool list) { environment.mutableSettings().standardView = list ? 1 : 0; }
 
     // A new window on a database of the given fields and rows (each row lists its
