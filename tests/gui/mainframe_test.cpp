@@ -3,7 +3,7 @@
 // status bar and menus; closing a changed database (the save question, Save As
 // with each native filter); the failure messages of opening; the recent-file list,
 // dropped files and the refresh after the settings dialog.
-#include "guiTestSupport.h"
+#include "programFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,48 +113,22 @@ private slots:
     void helpModeShowsTopicOfClickedButton();
 
 private:
-    bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n");
-    void finish();
-    CMainFrame *frame() const { return app_->MainFrame(); }
+    bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n") { return fx_->Start(ini); }
+    void finish() { fx_->Finish(); }
+    CMainFrame *frame() const { return fx_->frame(); }
 
-    std::unique_ptr<FreshConfig> config_;
-    CTavirApp *app_ = nullptr;
+    std::unique_ptr<ProgramFixture> fx_;
 };
 
 void MainFrameTest::init()
 {
-    config_ = std::make_unique<FreshConfig>();
+    fx_ = std::make_unique<ProgramFixture>();
 }
 
 void MainFrameTest::cleanup()
 {
-    finish();
+    fx_.reset();
     SetKeyLockSource({});
-    CTavirApp::SetViewFactory([](CDocHost &h) -> CView * { return new CMinimalView(h); });
-    config_.reset();
-}
-
-bool MainFrameTest::start(const QByteArray &ini)
-{
-    config_->WriteIni(ini);
-    app_ = new CTavirApp;
-    return app_->InitInstance();
-}
-
-void MainFrameTest::finish()
-{
-    if (!app_)
-        return;
-    if (CMainFrame *f = app_->MainFrame()) {
-        MessageRecorder discard;
-        discard.answers = {IDNO, IDNO, IDNO, IDNO};
-        f->close();
-        app_->ExitInstance();
-        delete f;
-    }
-    delete app_;
-    app_ = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void MainFrameTest::windowPosNeedsTenNumbers_data()
@@ -224,12 +198,12 @@ void MainFrameTest::placementSurvivesRestart()
         frame()->showMaximized();
     QCoreApplication::processEvents();
     finish();
-    const QString saved = config_->IniText();
+    const QString saved = fx_->config.IniText();
     QVERIFY(saved.contains(state == "maximised" ? "WindowPos=2,3," : "WindowPos=0,1,"));
 
-    app_ = new CTavirApp;
-    app_->startupShowCommand = showCommand;
-    QVERIFY(app_->InitInstance());
+    auto *app = new CTavirApp;
+    app->startupShowCommand = showCommand;
+    QVERIFY(fx_->Run(app));
     QCoreApplication::processEvents();
     const QString now = frame()->isMinimized() ? "minimised" : frame()->isMaximized() ? "maximised" : "normal";
     QCOMPARE(now, expected);
@@ -375,7 +349,7 @@ void MainFrameTest::menuTwoWithoutDatabaseMenuThreeWithOne()
     QCOMPARE(items, QStringList({"&Neu...\tStrg+N", "&Öffnen...\tStrg+O", "-", "Drucker&einrichtung...", "-",
                                  "Zuletzt verwendete Dateien", "-", "&Beenden\tAlt+F4"}));
     MessageRecorder none;
-    QVERIFY(app_->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
     frame()->OnIdleUpdate();
     QCOMPARE(titles(), QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "&Extras", "&Fenster", "&?"}));
 }
@@ -396,11 +370,11 @@ void MainFrameTest::closingChangedUntitledAsks()
     QFETCH(bool, closed);
     QFETCH(bool, fileWritten);
     QVERIFY(start());
-    CDocHost *host = app_->OnFileNew();
+    CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     host->Document().Database().InsertField(0, "Name");
     host->Document().SetModifiedFlag();
-    const QString target = config_->Path("neu");
+    const QString target = fx_->config.Path("neu");
     MessageRecorder messages;
     messages.answers = {answer};
     if (answer == IDYES)
@@ -417,7 +391,7 @@ void MainFrameTest::closingChangedUntitledAsks()
 void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
 {
     QVERIFY(start());
-    CDocHost *host = app_->OnFileNew();
+    CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     frame()->OnIdleUpdate();
     QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
@@ -452,15 +426,15 @@ void MainFrameTest::saveAsFilterChoosesNativeVersion()
     QFETCH(int, filter);
     QFETCH(bool, version1);
     QVERIFY(start());
-    CDocHost *host = app_->OnFileNew();
+    CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     host->Document().Database().InsertField(0, "Name");
     host->Document().SetModifiedFlag();
     MessageRecorder messages;
-    AnswerFileDialog(config_->Path("kunden"), filter);
+    AnswerFileDialog(fx_->config.Path("kunden"), filter);
     QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
     QVERIFY(messages.messages.isEmpty());
-    const QString path = config_->Path("kunden.tvx");
+    const QString path = fx_->config.Path("kunden.tvx");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.read(native::SignatureSize);
@@ -480,12 +454,12 @@ void MainFrameTest::openDialogPreselectsRememberedFilter()
     QVERIFY(frame()->SendCommand(cmd::FileOpen));
     QCOMPARE(seen, 3);
     // A choice made in the dialog is kept and written at the close.
-    WriteDatabase(config_->Path("a.tvx"), {"Name"}, 1);
-    AnswerFileDialog(config_->Path("a.tvx"), 2);
+    WriteDatabase(fx_->config.Path("a.tvx"), {"Name"}, 1);
+    AnswerFileDialog(fx_->config.Path("a.tvx"), 2);
     QVERIFY(frame()->SendCommand(cmd::FileOpen));
     QCOMPARE(frame()->openFilterIndex, 2u);
     finish();
-    QVERIFY(config_->IniText().contains(QLatin1String("FileFilters=2,1,1")));
+    QVERIFY(fx_->config.IniText().contains(QLatin1String("FileFilters=2,1,1")));
 }
 
 void MainFrameTest::failedOpenShowsItsMessage_data()
@@ -505,14 +479,14 @@ void MainFrameTest::failedOpenShowsItsMessage()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     QVERIFY(start());
-    const QString path = config_->Path(name);
+    const QString path = fx_->config.Path(name);
     if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
     MessageRecorder messages;
-    QVERIFY(!app_->OpenDocumentFile(path));
+    QVERIFY(!fx_->app->OpenDocumentFile(path));
     QCOMPARE(messages.Texts(), QStringList({QString(message).replace("%1", path)}));
     QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
     QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
@@ -534,10 +508,10 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     CDocHost *host = qobject_cast<CMDIChildWnd *>(frame()->MDIGetActive())->GetDocHost();
     QCOMPARE(host->Document().Database().GetFieldCount(), 1);
     QVERIFY(host->Document().IsModified());
-    AnswerFileDialog(config_->Path("adressen"), 1);
+    AnswerFileDialog(fx_->config.Path("adressen"), 1);
     QVERIFY(frame()->SendCommand(cmd::FileSave));
-    const QString path = config_->Path("adressen.tvx");
-    QCOMPARE(app_->RecentFiles(), QStringList({path}));
+    const QString path = fx_->config.Path("adressen.tvx");
+    QCOMPARE(fx_->app->RecentFiles(), QStringList({path}));
     host->CloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
@@ -549,9 +523,9 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     QVERIFY(messages.messages.isEmpty());
 
     // Names with an ampersand show it in the recent-file list and the window list.
-    const QString company = config_->Path("M&M.tvx");
+    const QString company = fx_->config.Path("M&M.tvx");
     WriteDatabase(company, {"Name"}, 0);
-    QVERIFY(app_->OpenDocumentFile(company));
+    QVERIFY(fx_->app->OpenDocumentFile(company));
     QStringList items;
     for (QAction *menuAction : frame()->MenuBarWidget()->actions()) {
         QMenu *menu = menuAction->menu();
@@ -562,16 +536,17 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     QVERIFY(items.contains("&1 " + QString(company).replace("&", "&&")));
     QVERIFY(items.contains("&2 M&&M.tvx"));
     finish();
-    QVERIFY(config_->IniText().contains("[Recent File List]\nFile1=" + company + "\nFile2=" + path));
+    QVERIFY(fx_->config.IniText().contains("[Recent File List]\nFile1=" + company + "\nFile2=" + path));
 }
 
 void MainFrameTest::droppedFilesAreOpened()
 {
     QVERIFY(start());
-    WriteDatabase(config_->Path("eins.tvx"), {"A"}, 1);
-    WriteDatabase(config_->Path("zwei.tvx"), {"B"}, 2);
+    WriteDatabase(fx_->config.Path("eins.tvx"), {"A"}, 1);
+    WriteDatabase(fx_->config.Path("zwei.tvx"), {"B"}, 2);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(config_->Path("eins.tvx")), QUrl::fromLocalFile(config_->Path("zwei.tvx"))});
+    data.setUrls(
+        {QUrl::fromLocalFile(fx_->config.Path("eins.tvx")), QUrl::fromLocalFile(fx_->config.Path("zwei.tvx"))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame(), &enter);
     QVERIFY(enter.isAccepted());
@@ -590,8 +565,8 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
         return views.back();
     });
     QVERIFY(start());
-    QVERIFY(app_->OnFileNew());
-    QVERIFY(app_->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
     QCOMPARE(frame()->viewWindowCount, 2);
     bool ok = false;
     AttachSettingsCommand(*frame(), [&](QWidget *) { return ok; });
@@ -608,7 +583,7 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
 void MainFrameTest::atMostFiftyOneViewsAreRegistered()
 {
     QVERIFY(start());
-    CDocHost *host = app_->OnFileNew();  // its window is the first registered view
+    CDocHost *host = fx_->app->OnFileNew();  // its window is the first registered view
     QVERIFY(host);
     QCOMPARE(frame()->viewWindowCount, 1);
     std::vector<std::unique_ptr<CView>> views;
@@ -651,7 +626,7 @@ void MainFrameTest::acceleratorsReachTheView()
         return view;
     });
     QVERIFY(start());
-    QVERIFY(app_->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
     frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame()));
     frame()->OnIdleUpdate();
@@ -665,8 +640,8 @@ void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
     frame()->resize(900, 700);
     QCoreApplication::processEvents();
     const QSize free = frame()->MdiArea()->viewport()->size();
-    QVERIFY(app_->OnFileNew());
-    QVERIFY(app_->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
+    QVERIFY(fx_->app->OnFileNew());
     const QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
     QCOMPARE(windows.size(), 2);
     const QRect first = windows[0]->geometry();
@@ -681,7 +656,7 @@ void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
 void MainFrameTest::windowMenuCommands()
 {
     QVERIFY(start());
-    CDocHost *host = app_->OnFileNew();
+    CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     QVERIFY(frame()->SendCommand(cmd::WindowNew));
     QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
@@ -746,10 +721,9 @@ void MainFrameTest::windowMenuCommands()
 
 void MainFrameTest::helpModeShowsTopicOfClickedButton()
 {
-    config_->WriteIni("[Settings]\nShowTitle=0\n");
+    fx_->config.WriteIni("[Settings]\nShowTitle=0\n");
     auto *app = new HelpRecordingApp;
-    app_ = app;
-    QVERIFY(app_->InitInstance());
+    QVERIFY(fx_->Run(app));
     frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame()));
     QTest::keyClick(frame(), Qt::Key_F1, Qt::ShiftModifier);

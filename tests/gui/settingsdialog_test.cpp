@@ -3,7 +3,7 @@
 // the font buttons and the CD button, and through the running program the effect
 // of OK and Cancel on TAVIR.INI, on the application's settings and on every open
 // list and form.
-#include "guiTestSupport.h"
+#include "programFixture.h"
 #include "recordingMci.h"
 
 #include <QCheckBox>
@@ -72,60 +72,35 @@ private slots:
 
 private:
     bool start(const QByteArray &ini);
-    void finish();
-    CMainFrame *frame() const { return app_->MainFrame(); }
+    CMainFrame *frame() const { return fx_->frame(); }
     CTavirView *open(const QString &name, int standardView);
 
-    std::unique_ptr<FreshConfig> config_;
-    CTavirApp *app_ = nullptr;
+    std::unique_ptr<ProgramFixture> fx_;
 };
 
 void SettingsDialogTest::init()
 {
-    config_ = std::make_unique<FreshConfig>();
+    fx_ = std::make_unique<ProgramFixture>();
 }
 
 void SettingsDialogTest::cleanup()
 {
-    finish();
-    CTavirApp::SetViewFactory([](CDocHost &h) -> CView * { return new CTavirView(h); });
-    config_.reset();
+    fx_.reset();
 }
 
+// The program with database windows that show lists and forms.
 bool SettingsDialogTest::start(const QByteArray &ini)
 {
-    config_->WriteIni(ini);
     CTavirApp::SetViewFactory([](CDocHost &h) -> CView * { return new CTavirView(h); });
-    app_ = new CTavirApp;
-    if (!app_->InitInstance())
-        return false;
-    frame()->show();
-    frame()->activateWindow();
-    return QTest::qWaitForWindowActive(frame());
-}
-
-void SettingsDialogTest::finish()
-{
-    if (!app_)
-        return;
-    if (CMainFrame *f = app_->MainFrame()) {
-        MessageRecorder discard;
-        discard.answers = {IDNO, IDNO, IDNO, IDNO};
-        f->close();
-        app_->ExitInstance();
-        delete f;
-    }
-    delete app_;
-    app_ = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return fx_->Start(ini) && fx_->ShowActive();
 }
 
 CTavirView *SettingsDialogTest::open(const QString &name, int standardView)
 {
-    const QString path = config_->Path(name);
+    const QString path = fx_->config.Path(name);
     WriteDatabase(path, {"Name", "Ort"}, 3);
-    app_->settings.standardView = standardView;
-    CDocHost *host = app_->OpenDocumentFile(path);
+    fx_->app->settings.standardView = standardView;
+    CDocHost *host = fx_->app->OpenDocumentFile(path);
     if (!host || host->Views().empty())
         return nullptr;
     return static_cast<CTavirView *>(host->Views().front());
@@ -356,10 +331,10 @@ void SettingsDialogTest::okStoresWritesAndRefreshesEveryView()
     });
     QVERIFY(frame()->SendCommand(cmd::Settings));
     // The application holds the new values and the file has them.
-    QCOMPARE(app_->settings.sdfFieldDelimiter, 59);
-    QCOMPARE(app_->settings.dialPrefix, std::string("0,"));
-    QCOMPARE(int(app_->settings.gridFont.lfHeight), -big.pixelSize());
-    const QString ini = config_->IniText();
+    QCOMPARE(fx_->app->settings.sdfFieldDelimiter, 59);
+    QCOMPARE(fx_->app->settings.dialPrefix, std::string("0,"));
+    QCOMPARE(int(fx_->app->settings.gridFont.lfHeight), -big.pixelSize());
+    const QString ini = fx_->config.IniText();
     QVERIFY(ini.contains(QLatin1String("Field Delimiter=59")));
     QVERIFY(ini.contains(QLatin1String("DialPrefix=0,")));
     QVERIFY(ini.contains(QStringLiteral("[GridFont]\nHeight=%1\n").arg(-big.pixelSize())));
@@ -379,7 +354,7 @@ void SettingsDialogTest::okStoresWritesAndRefreshesEveryView()
 void SettingsDialogTest::titlePictureAloneIsWrittenAtOnceWithoutEffect()
 {
     QVERIFY(start("[Settings]\nShowTitle=1\nStartWindow=0\n"));
-    const bool titleBefore = app_->TitleWindow() != nullptr;
+    const bool titleBefore = fx_->app->TitleWindow() != nullptr;
     WhenModal<CSettingsDialog>([&](CSettingsDialog *d) {
         const auto closed = qScopeGuard([d] {
             if (d->isVisible())
@@ -390,10 +365,10 @@ void SettingsDialogTest::titlePictureAloneIsWrittenAtOnceWithoutEffect()
         d->Item<QPushButton>(id::Ok)->click();
     });
     QVERIFY(frame()->SendCommand(cmd::Settings));
-    QVERIFY2(config_->IniText().contains(QLatin1String("ShowTitle=0")), qPrintable(config_->IniText()));
-    QCOMPARE(app_->settings.showTitle, 0);
-    QCOMPARE(app_->TitleWindow() != nullptr, titleBefore);
-    QCOMPARE(app_->settings.threeD, 1);
+    QVERIFY2(fx_->config.IniText().contains(QLatin1String("ShowTitle=0")), qPrintable(fx_->config.IniText()));
+    QCOMPARE(fx_->app->settings.showTitle, 0);
+    QCOMPARE(fx_->app->TitleWindow() != nullptr, titleBefore);
+    QCOMPARE(fx_->app->settings.threeD, 1);
 }
 
 void SettingsDialogTest::cancelWritesNothing()
@@ -401,12 +376,12 @@ void SettingsDialogTest::cancelWritesNothing()
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
     CTavirView *list = open("a.tvx", 1);
     QVERIFY(list);
-    app_->writeSettings();
-    const QString before = config_->IniText();
+    fx_->app->writeSettings();
+    const QString before = fx_->config.IniText();
     const int rowUnit = static_cast<CRecordGrid *>(list->presentation())->state().rowUnit();
     // Another program changes the file: the dialog starts from what it holds now.
-    config_->WriteIni(before.toLatin1().replace("ComPort=1", "ComPort=3"));
-    const QString changed = config_->IniText();
+    fx_->config.WriteIni(before.toLatin1().replace("ComPort=1", "ComPort=3"));
+    const QString changed = fx_->config.IniText();
     QString shownPort;
     WhenModal<CSettingsDialog>([&](CSettingsDialog *d) {
         const auto closed = qScopeGuard([d] {
@@ -424,9 +399,9 @@ void SettingsDialogTest::cancelWritesNothing()
     });
     frame()->SendCommand(cmd::Settings);
     QCOMPARE(shownPort, QString("3"));
-    QCOMPARE(config_->IniText(), changed);
-    QCOMPARE(app_->settings.comPort, 3);
-    QCOMPARE(app_->settings.sdfFieldDelimiter, 44);
+    QCOMPARE(fx_->config.IniText(), changed);
+    QCOMPARE(fx_->app->settings.comPort, 3);
+    QCOMPARE(fx_->app->settings.sdfFieldDelimiter, 44);
     QCOMPARE(static_cast<CRecordGrid *>(list->presentation())->state().rowUnit(), rowUnit);
 }
 

@@ -2,7 +2,7 @@
 // (defaults of a first start, the keys written and their order, font sections),
 // the start-up steps that depend on settings and command line (title picture,
 // start dialog, opening a file, the file-type entry), and the title timing.
-#include "guiTestSupport.h"
+#include "programFixture.h"
 
 #include <optional>
 
@@ -54,49 +54,25 @@ private slots:
 
 private:
     // Starts the program with the given settings text and command line.
-    bool start(const QByteArray &ini, const QString &commandLine = QString());
-    void finish();
+    bool start(const QByteArray &ini, const QString &commandLine = QString()) { return fx_->Start(ini, commandLine); }
+    void finish() { fx_->Finish(); }
 
-    std::unique_ptr<FreshConfig> config_;
-    CTavirApp *app_ = nullptr;
+    std::unique_ptr<ProgramFixture> fx_;
     FixedTickSource ticks_;
     std::optional<test::ScopedOverride<TickSource>> fixedTicks_;
 };
 
 void StartupTest::init()
 {
-    config_ = std::make_unique<FreshConfig>();
+    fx_ = std::make_unique<ProgramFixture>();
     ticks_.Set(100000);
     fixedTicks_.emplace(ticks_);
 }
 
 void StartupTest::cleanup()
 {
-    finish();
+    fx_.reset();
     fixedTicks_.reset();
-    config_.reset();
-}
-
-bool StartupTest::start(const QByteArray &ini, const QString &commandLine)
-{
-    if (!ini.isEmpty())
-        config_->WriteIni(ini);
-    app_ = new CTavirApp(commandLine);
-    return app_->InitInstance();
-}
-
-void StartupTest::finish()
-{
-    if (!app_)
-        return;
-    if (CMainFrame *f = app_->MainFrame()) {
-        f->close();
-        app_->ExitInstance();
-        delete f;
-    }
-    delete app_;
-    app_ = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void StartupTest::firstStartGivesDefaults()
@@ -137,7 +113,7 @@ void StartupTest::writeSettingsWritesKeysInOrder()
         "[SDF-Options]\nField Delimiter=44\nData Delimiter=34\n"
         "[GridFont]\nHeight=0\n"
         "[FormFont]\nHeight=-16\nWeight=700\nItalic=1\nUnderline=0\nPitchAndFamily=34\nFaceName=Arial\n");
-    QString text = config_->IniText();
+    QString text = fx_->config.IniText();
     text.remove(QLatin1Char('\r'));
     text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
     QCOMPARE(text, expected);
@@ -147,7 +123,7 @@ void StartupTest::exitLeavesEveryKeyInTheFile()
 {
     QVERIFY(start("[Settings]\nShowTitle=0\n"));
     finish();
-    const QString text = config_->IniText();
+    const QString text = fx_->config.IniText();
     const char *keys[] = {"ThreeD=",           "ShowTitle=",  "StartWindow=", "StandardView=",     "ComPort=",
                           "ToneDial=",         "DialPrefix=", "WindowPos=",   "FileFilters=1,1,1", "Field Delimiter=44",
                           "Data Delimiter=34", "[GridFont]",  "[FormFont]"};
@@ -182,7 +158,7 @@ void StartupTest::fontSectionReadsBack()
     QFETCH(int, italic);
     QFETCH(QByteArray, face);
     QFETCH(bool, stock);
-    config_->WriteIni("[GridFont]\n" + section);
+    fx_->config.WriteIni("[GridFont]\n" + section);
     CTavirApp app;
     app.readSettings();
     if (stock) {
@@ -201,7 +177,7 @@ void StartupTest::fontSectionReadsBack()
     }
     // A font written with height 0 writes no other key.
     app.writeFontSetting("FormFont", LOGFONT{});
-    QVERIFY(!config_->IniText().section(QStringLiteral("[FormFont]"), 1).contains(QLatin1String("FaceName")));
+    QVERIFY(!fx_->config.IniText().section(QStringLiteral("[FormFont]"), 1).contains(QLatin1String("FaceName")));
 }
 
 void StartupTest::titleAndStartDialogFollowSettings_data()
@@ -223,10 +199,10 @@ void StartupTest::titleAndStartDialogFollowSettings()
     QFETCH(bool, title);
     QFETCH(bool, startDialog);
     QVERIFY(start(ini));
-    QCOMPARE(app_->TitleWindow() != nullptr, title);
+    QCOMPARE(fx_->app->TitleWindow() != nullptr, title);
     if (title) {
-        QCOMPARE(app_->TitleWindow()->size(), QSize(480, 390));
-        QVERIFY(app_->TitleWindow()->isVisible());
+        QCOMPARE(fx_->app->TitleWindow()->size(), QSize(480, 390));
+        QVERIFY(fx_->app->TitleWindow()->isVisible());
     }
     bool dialogShown = false;
     WhenModal<CStartDialog>([&](CStartDialog *d) {
@@ -234,12 +210,12 @@ void StartupTest::titleAndStartDialogFollowSettings()
         d->reject();
     });
     ticks_.Advance(2600);
-    app_->OnIdle(0);
+    fx_->app->OnIdle(0);
     QCoreApplication::processEvents();
-    QVERIFY(!app_->TitleWindow());
+    QVERIFY(!fx_->app->TitleWindow());
     QCOMPARE(dialogShown, startDialog);
     // Cancel leaves the empty frame.
-    QVERIFY(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(fx_->app->MainFrame()->MdiArea()->subWindowList().isEmpty());
 }
 
 void StartupTest::titleStaysFor2500Milliseconds_data()
@@ -257,10 +233,10 @@ void StartupTest::titleStaysFor2500Milliseconds()
     QFETCH(uint32_t, elapsed);
     QFETCH(bool, stays);
     QVERIFY(start("[Settings]\nStartWindow=0\n"));
-    QVERIFY(app_->TitleWindow());
+    QVERIFY(fx_->app->TitleWindow());
     ticks_.Advance(elapsed);
-    const bool more = app_->OnIdle(0);
-    QCOMPARE(app_->TitleWindow() != nullptr, stays);
+    const bool more = fx_->app->OnIdle(0);
+    QCOMPARE(fx_->app->TitleWindow() != nullptr, stays);
     QCOMPARE(more, stays);  // idle time goes on only while the picture waits
 }
 
@@ -281,8 +257,8 @@ void StartupTest::titleIsCentredOverTheFrameAsItFinallyStands()
     QFETCH(QByteArray, ini);
     QFETCH(QRect, placed);
     QVERIFY(start(ini));
-    CMainFrame *frame = app_->MainFrame();
-    CTitleWindow *title = app_->TitleWindow();
+    CMainFrame *frame = fx_->app->MainFrame();
+    CTitleWindow *title = fx_->app->TitleWindow();
     QVERIFY(title && title->isVisible());
     // The frame is on the screen before the picture opens over it.
     QVERIFY(frame->windowHandle()->isExposed());
@@ -299,11 +275,11 @@ void StartupTest::commandLineMessageComesOverThePlacedFrame()
 {
     bool frameOnScreen = false;
     SetMessageBoxHook([&](const QString &, unsigned) {
-        CMainFrame *frame = app_->MainFrame();
+        CMainFrame *frame = fx_->app->MainFrame();
         frameOnScreen = frame && frame->isVisible() && frame->windowHandle()->isExposed();
         return int(IDOK);
     });
-    QVERIFY(start(QByteArray(), config_->Path("fehlt.tvx")));
+    QVERIFY(start(QByteArray(), fx_->config.Path("fehlt.tvx")));
     SetMessageBoxHook({});
     QVERIFY(frameOnScreen);
 }
@@ -318,12 +294,12 @@ void StartupTest::commandLineFileOpensMaximised_data()
 void StartupTest::commandLineFileOpensMaximised()
 {
     QFETCH(QString, name);
-    const QString path = config_->Path(name);
+    const QString path = fx_->config.Path(name);
     WriteDatabase(path, {"Name", "Ort"}, 3);
     MessageRecorder messages;
     QVERIFY(start(QByteArray(), path));
-    QVERIFY(!app_->TitleWindow());
-    auto *child = qobject_cast<CMDIChildWnd *>(app_->MainFrame()->MDIGetActive());
+    QVERIFY(!fx_->app->TitleWindow());
+    auto *child = qobject_cast<CMDIChildWnd *>(fx_->app->MainFrame()->MDIGetActive());
     QVERIFY(child);
     QVERIFY(child->isMaximized());
     QCOMPARE(FromPath(child->GetDocHost()->Document().GetPathName()), path);
@@ -335,7 +311,7 @@ void StartupTest::commandLineFileOpensMaximised()
         d->reject();
     });
     ticks_.Advance(3000);
-    app_->OnIdle(0);
+    fx_->app->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!dialogShown);
 }
@@ -343,13 +319,13 @@ void StartupTest::commandLineFileOpensMaximised()
 void StartupTest::unreadableCommandLineFileIsReportedAndProgramRuns()
 {
     MessageRecorder messages;
-    const QString path = config_->Path("fehlt.tvx");
+    const QString path = fx_->config.Path("fehlt.tvx");
     QVERIFY(start(QByteArray(), path));
     QCOMPARE(messages.Texts(),
              QStringList({path + "\nDatei nicht gefunden.\nÜberprüfen Sie bitte Datei- und Pfadangaben."}));
     QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
-    QVERIFY(app_->MainFrame()->isVisible());
-    QVERIFY(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(fx_->app->MainFrame()->isVisible());
+    QVERIFY(fx_->app->MainFrame()->MdiArea()->subWindowList().isEmpty());
 }
 
 void StartupTest::fileTypeEntryIsWrittenOnlyWhenMissing_data()
@@ -383,17 +359,17 @@ void StartupTest::soundAndDesktopEntryFollowTheFirstPaint()
 {
     // The first start shows the title picture; its sound and the desktop's
     // registration wait until the main window has painted, and then happen.
-    config_->WriteIni("[Settings]\nStartWindow=0\n");
-    app_ = new CTavirApp(QString());
+    fx_->config.WriteIni("[Settings]\nStartWindow=0\n");
+    auto *app = new CTavirApp(QString());
     auto routine = std::make_unique<RecordingMci>();
     RecordingMci *mci = routine.get();
-    app_->SetMultimediaRoutine(std::move(routine));
-    QVERIFY(app_->InitInstance());
-    const QString entry = config_->Path("data/applications/tavir.desktop");
-    QVERIFY(app_->TitleWindow());
+    app->SetMultimediaRoutine(std::move(routine));
+    QVERIFY(fx_->Run(app));
+    const QString entry = fx_->config.Path("data/applications/tavir.desktop");
+    QVERIFY(fx_->app->TitleWindow());
     QCOMPARE(mci->TakeSent(), QStringList());
     QVERIFY(!QFile::exists(entry));
-    QVERIFY(QTest::qWaitForWindowExposed(app_->MainFrame()));
+    QVERIFY(QTest::qWaitForWindowExposed(fx_->app->MainFrame()));
     QTRY_VERIFY(QFile::exists(entry));
     QCOMPARE(mci->TakeSent(), QStringList({"open tavir1.wav type waveaudio alias song", "play song"}));
 }
@@ -428,12 +404,12 @@ void StartupTest::startDialogChoiceRunsItsCommand()
         QTest::mouseClick(d->Button(button), Qt::LeftButton);
     });
     ticks_.Advance(2501);
-    app_->OnIdle(0);
+    fx_->app->OnIdle(0);
     if (!next.isEmpty())
         QTRY_COMPARE(seen, next);
-    QCOMPARE(int(app_->MainFrame()->MdiArea()->subWindowList().size()), windows);
+    QCOMPARE(int(fx_->app->MainFrame()->MdiArea()->subWindowList().size()), windows);
     if (windows) {
-        CMDIChildWnd *child = app_->MainFrame()->MDIGetActive();
+        CMDIChildWnd *child = fx_->app->MainFrame()->MDIGetActive();
         QVERIFY(child->isMaximized());
         child->GetDocHost()->Document().SetModifiedFlag(false);  // no save question on exit
     }
