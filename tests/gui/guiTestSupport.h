@@ -112,6 +112,20 @@ struct MessageRecorder {
     }
 };
 
+// Gives db the fields and a record for each row (its values in field order, ""
+// for an empty value; a short row leaves the fields after it empty).
+inline void AddFieldsAndRows(PersonList &db, const QStringList &fields, const QList<QStringList> &rows)
+{
+    for (int f = 0; f < fields.size(); ++f)
+        db.InsertField(f, ToAnsi(fields[f]));
+    for (const QStringList &row : rows) {
+        auto p = std::make_unique<Person>(static_cast<int>(fields.size()));
+        for (int f = 0; f < row.size(); ++f)
+            p->SetValue(f, ToAnsi(row[f]));
+        db.AppendRecord(std::move(p));
+    }
+}
+
 // A native database file with the given fields and records, written in the test.
 inline void WriteDatabase(const QString &path, const QStringList &fields, int records)
 {

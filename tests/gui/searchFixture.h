@@ -150,14 +150,7 @@ public:
             return nullptr;
         CTavirDoc &doc = host->Document();
         PersonList &db = doc.Database();
-        for (int f = 0; f < fields.size(); ++f)
-            db.InsertField(f, ToAnsi(fields[f]));
-        for (const QStringList &row : rows) {
-            auto p = std::make_unique<Person>(static_cast<int>(fields.size()));
-            for (int f = 0; f < row.size(); ++f)
-                p->SetValue(f, ToAnsi(row[f]));
-            db.AppendRecord(std::move(p));
-        }
+        AddFieldsAndRows(db, fields, rows);
         doc.UpdateAllViews(nullptr, 0, 6);
         doc.SetModifiedFlag(false);
         auto *view = static_cast<CTavirView *>(host->Views().front());

@@ -50,14 +50,7 @@ QString writeDatabase(const QString &path, const QStringList &fields, const QLis
 {
     CTavirDoc doc;
     PersonList &db = doc.Database();
-    for (int f = 0; f < fields.size(); ++f)
-        db.InsertField(f, ToAnsi(fields[f]));
-    for (const QStringList &row : rows) {
-        auto p = std::make_unique<Person>(static_cast<int>(fields.size()));
-        for (int f = 0; f < row.size(); ++f)
-            p->SetValue(f, ToAnsi(row[f]));
-        db.AppendRecord(std::move(p));
-    }
+    test::AddFieldsAndRows(db, fields, rows);
     if (!doc.OnSaveDocument(ToPath(path)))
         qFatal("cannot write %s", qPrintable(path));
     return path;
