@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSize>
 #include <QtTest>
 
@@ -128,6 +131,19 @@ public:
     {
         frame->MdiArea()->setActiveSubWindow(view->GetParentFrame());
         QTest::qWait(1);
+    }
+
+    // The item of command id in the frame's menu bar, each popup updated first as
+    // opening it does; nullptr if no menu has it.
+    QAction *MenuAction(unsigned id)
+    {
+        for (QMenu *menu : frame->MenuBarWidget()->template findChildren<QMenu *>()) {
+            emit menu->aboutToShow();
+            for (QAction *a : menu->actions())
+                if (a->property("commandId").toUInt() == id && !a->menu())
+                    return a;
+        }
+        return nullptr;
     }
 
 private:

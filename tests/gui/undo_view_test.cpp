@@ -179,16 +179,7 @@ private:
             return nullptr;
         return fx_->lastView;
     }
-    QAction *action(unsigned id)
-    {
-        for (QMenu *menu : fx_->frame->MenuBarWidget()->findChildren<QMenu *>()) {
-            emit menu->aboutToShow();
-            for (QAction *a : menu->actions())
-                if (a->property("commandId").toUInt() == id && !a->menu())
-                    return a;
-        }
-        return nullptr;
-    }
+    QAction *action(unsigned id) { return fx_->MenuAction(id); }
     bool enabled(unsigned id)
     {
         QAction *a = action(id);

@@ -179,18 +179,11 @@ void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
 // popup is updated first, and a grey item cannot be chosen.
 bool ViewCommandsTest::chooseMenuItem(unsigned id)
 {
-    for (QMenu *menu : fx_->frame->MenuBarWidget()->findChildren<QMenu *>()) {
-        emit menu->aboutToShow();
-        for (QAction *a : menu->actions()) {
-            if (a->property("commandId").toUInt() != id || a->menu())
-                continue;
-            if (!a->isEnabled())
-                return false;
-            a->trigger();
-            return true;
-        }
-    }
-    return false;
+    QAction *a = fx_->MenuAction(id);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
 }
 
 void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
