@@ -27,6 +27,8 @@
 
 namespace tavir::test {
 
+// How OpenFrame builds the frame. Every member has an initialiser, so that a
+// test names only the options it sets.
 struct MainFrameOptions {
     QSize size{900, 700};
     // Adds commands to each new database window (the program's features, or the
@@ -46,9 +48,7 @@ public:
     TestEnvironment environment;
     CTavirView *lastView = nullptr;
 
-    explicit MainFrameFixture(MainFrameOptions options = {})
-        : app(std::make_unique<App>()), options_(std::move(options))
-    {}
+    MainFrameFixture() : app(std::make_unique<App>()) {}
     ~MainFrameFixture()
     {
         CloseFrame();
