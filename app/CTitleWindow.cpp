@@ -1,7 +1,11 @@
 #include "app/CTitleWindow.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
+#include <future>
+#include <mutex>
+#include <system_error>
 
 #include "framework/windowPlacement.h"
 
@@ -13,7 +17,27 @@ namespace {
 
 const QSize DialogSize(320, 260);  // dialog 105 without a picture
 
+QString picturePath()
+{
+    return QStringLiteral(":/images/TLOGO.png");
+}
+
+std::mutex loadingMutex;
+std::future<QImage> loading;  // the picture being decoded, if started
+
 }  // namespace
+
+void StartLoadingTitlePicture()
+{
+    std::lock_guard lock(loadingMutex);
+    if (loading.valid())
+        return;
+    try {
+        loading = std::async(std::launch::async, [] { return QImage(picturePath()); });
+    } catch (const std::system_error &) {
+        // No thread: Create decodes the picture.
+    }
+}
 
 CTitleWindow::CTitleWindow(QWidget *owner, Mci &mci)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), mci_(mci)
@@ -24,7 +48,12 @@ CTitleWindow::CTitleWindow(QWidget *owner, Mci &mci)
 
 bool CTitleWindow::Create()
 {
-    picture_ = QPixmap(QStringLiteral(":/images/TLOGO.png"));
+    std::future<QImage> started;
+    {
+        std::lock_guard lock(loadingMutex);
+        started = std::move(loading);
+    }
+    picture_ = started.valid() ? QPixmap::fromImage(started.get()) : QPixmap(picturePath());
     resize(picture_.isNull() ? DialogSize : picture_.size());
     if (QWidget *owner = parentWidget()) {
         CentreOver(this, owner);

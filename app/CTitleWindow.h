@@ -8,6 +8,11 @@ namespace tavir {
 
 class Mci;
 
+// Starts decoding the title picture on a thread of its own (from any thread,
+// also before the application object exists), so that Create finds it ready;
+// Create decodes it itself when this was not called or could not start.
+void StartLoadingTitlePicture();
+
 class CTitleWindow : public QWidget {
     Q_OBJECT
 public:

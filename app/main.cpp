@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/CTavirApp.h"
+#include "app/CTitleWindow.h"
 #include "app/commandLine.h"
 #include "formats/preRead.h"
 #include "framework/CMDIFrameWnd.h"
@@ -57,6 +58,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         named += (i > 1 ? " " : "") + std::string(argv[i]);
     tavir::StartNativePreRead(named);
+    // Without a file to open, the title picture shows first: it is decoded meanwhile.
+    if (named.empty())
+        tavir::StartLoadingTitlePicture();
     // Reading the font configuration takes milliseconds that the first window
     // with text would wait for: it is read on a second thread while the
     // connection to the display is made.

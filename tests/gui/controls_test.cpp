@@ -45,6 +45,7 @@ private slots:
     void titleWindowClosesSoundUnlessPlaying_data();
     void titleWindowClosesSoundUnlessPlaying();
     void titleWithoutAudioDeviceShowsSilently();
+    void titlePictureDecodedAheadIsThePicture();
     void titleSoundIsFoundBesideTheProgram();
     void helpShowsPagesByContextAndKeyword_data();
     void helpShowsPagesByContextAndKeyword();
@@ -358,6 +359,25 @@ void ControlsTest::titleWithoutAudioDeviceShowsSilently()
     QCOMPARE(mci.TakeSent(),
              QStringList({"open tavir1.wav type waveaudio alias song", "play song", "status song mode", "close song"}));
     QVERIFY(messages.messages.isEmpty());
+}
+
+void ControlsTest::titlePictureDecodedAheadIsThePicture()
+{
+    // The program starts decoding the picture before its windows exist; the
+    // window shows the same picture either way, and a second window decodes
+    // its own.
+    const QImage expected = QImage(QStringLiteral(":/images/TLOGO.png")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    RecordingMci mci;
+    QWidget owner;
+    StartLoadingTitlePicture();
+    StartLoadingTitlePicture();  // a second start changes nothing
+    for (const char *which : {"decoded ahead", "decoded by the window"}) {
+        CTitleWindow title(&owner, mci);
+        QVERIFY2(title.Create(), which);
+        QVERIFY2(title.Picture().toImage().convertToFormat(QImage::Format_ARGB32) == expected, which);
+        QCOMPARE(title.size(), expected.size());
+    }
 }
 
 void ControlsTest::titleSoundIsFoundBesideTheProgram()
