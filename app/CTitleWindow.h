@@ -8,9 +8,10 @@ namespace tavir {
 
 class Mci;
 
-// Starts decoding the title picture on a thread of its own (from any thread,
-// also before the application object exists), so that Create finds it ready;
-// Create decodes it itself when this was not called or could not start.
+// Starts decoding the title picture on a thread of its own, so that Create
+// finds it ready; Create decodes it itself when this was not called or could
+// not start. Only once the application object exists: the image reader looks
+// up its plugins through the application's library paths.
 void StartLoadingTitlePicture();
 
 class CTitleWindow : public QWidget {

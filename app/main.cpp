@@ -58,14 +58,15 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         named += (i > 1 ? " " : "") + std::string(argv[i]);
     tavir::StartNativePreRead(named);
-    // Without a file to open, the title picture shows first: it is decoded meanwhile.
-    if (named.empty())
-        tavir::StartLoadingTitlePicture();
     // Reading the font configuration takes milliseconds that the first window
     // with text would wait for: it is read on a second thread while the
     // connection to the display is made.
     std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
+    // Without a file to open, the title picture shows first: it is decoded
+    // while the main window is made.
+    if (named.empty())
+        tavir::StartLoadingTitlePicture();
     fonts.join();
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();
