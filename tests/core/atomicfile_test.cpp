@@ -24,30 +24,13 @@
 #include "formats/atomicFile.h"
 #include "resources/strings/stringTable.h"
 #include "tests/core/storeRows.h"
+#include "tests/core/messageCountingUi.h"
 #include "tests/core/testDir.h"
 #include "tests/core/writerOps.h"
 
 using namespace tavir;
 
 namespace {
-
-std::vector<std::string> filesIn(const std::string &dir)
-{
-    std::vector<std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-struct MessageUi : DocumentUi {
-    std::vector<unsigned> messages;
-    void ShowMessage(unsigned id, const std::string &, MessageIcon) override { messages.push_back(id); }
-    Answer AskYesNoCancel(unsigned, const std::string &) override { return Answer::Cancel; }
-    std::optional<std::string> AskSavePath(const std::string &, int &) override { return std::nullopt; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
 
 void fill(CTavirDoc &doc, int records, const std::string &tag = "neu")
 {
@@ -76,7 +59,7 @@ protected:
     TestDir cache;
     ScopedEnv cacheHome{"XDG_CACHE_HOME", cache.path()};
     ScopedEnv configHome{"XDG_CONFIG_HOME", cache.path()};
-    MessageUi ui;
+    MessageCountingUi ui;
     const std::string old = "the previous contents, which must survive";
 
     // Saves a document of records as path with the given double in place.
@@ -413,7 +396,7 @@ TEST_F(AtomicSave, FileSizeLimitIsADiskFullMessage)
         const struct rlimit limit = {200000, 200000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         CTavirDoc doc;
-        MessageUi childUi;
+        MessageCountingUi childUi;
         doc.SetUi(&childUi);
         fill(doc, 3000);
         const bool saved = doc.SaveByType(path, 0);

@@ -29,15 +29,6 @@ using namespace tavir;
 
 namespace {
 
-std::vector<std::string> filesIn(const std::string &dir)
-{
-    std::vector<std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Records what the document asks of its surroundings and answers as told.
 struct RecordingUi : DocumentUi {
     std::vector<unsigned> messages;

@@ -16,6 +16,7 @@
 #include "resources/strings/stringTable.h"
 #include "store/recordOps.h"
 #include "store/search.h"
+#include "tests/core/messageCountingUi.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/toolRun.h"
 
@@ -97,15 +98,6 @@ void operator delete[](void *p, std::size_t) noexcept
 
 namespace {
 
-struct CountingUi : DocumentUi {
-    std::vector<unsigned> messages;
-    void ShowMessage(unsigned id, const std::string &, MessageIcon) override { messages.push_back(id); }
-    Answer AskYesNoCancel(unsigned, const std::string &) override { return Answer::Cancel; }
-    std::optional<std::string> AskSavePath(const std::string &, int &) override { return std::nullopt; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
-
 const Rows kStart = {{"Berta", "Bonn"}, {"Anna", "Aachen"}, {"Carl", "Celle"}};
 
 void fill(PersonList &db, const Rows &rows)
@@ -168,7 +160,7 @@ TEST(OutOfMemory, EveryEditAnswersWithTheMemoryMessageAndKeepsTheData)
         for (long k = 0;; ++k) {
             CTavirDoc doc;
             fill(doc.Database(), kStart);
-            CountingUi ui;
+            MessageCountingUi ui;
             doc.SetUi(&ui);
             long failed = 0;
             {

@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers: a private temporary folder, removed afterwards, an environment
-// variable set for one scope, files in memory, and whole files read and written
-// as bytes.
+// variable set for one scope, files in memory, whole files read and written as
+// bytes, and a folder's entries.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavir {
 
@@ -93,6 +95,16 @@ inline std::string readAll(const std::string &path)
 inline void writeAll(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names of a folder's entries, sorted.
+inline std::vector<std::string> filesIn(const std::string &dir)
+{
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace tavir
