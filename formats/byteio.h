@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,7 @@ public:
     {
         if (n == 0)
             return;  // data may be null then (an empty value's view)
-        if (used_ + n <= sizeof buffer_) {
+        if (used_ + n <= capacity_) {
             std::memcpy(buffer_ + used_, data, n);
             used_ += n;
             return;
@@ -153,7 +154,13 @@ private:
 
     int fd_;
     ByteSink *sink_;
-    char buffer_[1 << 16];
+    // Bytes gather in the writer itself; once that has filled up, the output
+    // is a large one, and they gather in a larger block, so that it goes to
+    // the file in fewer, larger writes.
+    char small_[1 << 16];
+    std::unique_ptr<char[]> large_;
+    char *buffer_ = small_;
+    size_t capacity_ = sizeof small_;
     size_t used_ = 0;
     uint64_t offset_ = 0;
     int error_ = 0;
