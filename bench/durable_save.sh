@@ -21,12 +21,12 @@ trap 'rm -rf "$work"' EXIT
 rm -f "$work/worst.tvx"
 cat "$work/full.tvx" >/dev/null  # the input is read from the page cache in every run
 
-ms() { # command...: wall milliseconds
+ms() { # command...: wall milliseconds, to a tenth
   local start end
   start=$(date +%s%N)
   "$@" >/dev/null
   end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  awk -v n=$((end - start)) 'BEGIN { printf "%.1f\n", n / 1e6 }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -52,6 +52,6 @@ echo "   convert over an old file of the same size: ${over} ms"
 echo "   convert to a new file:                    ${fresh} ms"
 echo "   dd conv=fdatasync of the same bytes:       ${dd} ms (over an old file: ${ddover} ms)"
 awk -v o="$over" -v f="$fresh" -v d="$dd" -v e="$ddover" 'BEGIN {
-  if (d < 1) d = 1
-  if (e < 1) e = 1
+  if (d < 0.1) d = 0.1
+  if (e < 0.1) e = 0.1
   printf "   ratio to dd: %.2f new, %.2f over an old file (dd also over one); %.2f over an old file against dd new (target <= 1.5)\n", f / d, o / e, o / d }'
