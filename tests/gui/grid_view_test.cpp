@@ -91,15 +91,15 @@ private slots:
     void keysComeThroughTheAcceleratorTable()
     {
         CTavirView *v = fx_->Open(writeDatabase(files_.filePath("keys.tvx"), 3, 6));
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
+        test::PressOnFocus(Qt::Key_Down);
+        test::PressOnFocus(Qt::Key_Down);
         QCOMPARE(v->currentRecord(), 3);
-        press(Qt::Key_Plus, Qt::KeypadModifier);
+        test::PressOnFocus(Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(v->document().Database().GetMarkedCount(), 1);
-        press(Qt::Key_End, Qt::ControlModifier);
+        test::PressOnFocus(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(v->currentRecord(), 6);
-        press(Qt::Key_Up);
-        press(Qt::Key_Delete);
+        test::PressOnFocus(Qt::Key_Up);
+        test::PressOnFocus(Qt::Key_Delete);
         QCOMPARE(messages_, QStringList{"Wollen Sie den Datensatz wirklich löschen?"});
         QCOMPARE(v->document().Database().GetRecordCount(), 5);
         QCOMPARE(valueAt(v, 5, 1), QString("r6f1"));
@@ -124,7 +124,7 @@ private slots:
             QVERIFY(fx_->frame->SendCommand(cmd::MarkAll));
             QVERIFY(fx_->frame->SendCommand(cmd::DeleteMarked));
         } else {
-            press(Qt::Key_Delete);
+            test::PressOnFocus(Qt::Key_Delete);
         }
         QCOMPARE(v->document().Database().GetRecordCount(), 0);
         QCOMPARE(fx_->frame->PaneText(0), QString());
@@ -133,11 +133,11 @@ private slots:
     void enterAndTypingEditThroughTheWindow()
     {
         CTavirView *v = fx_->Open(writeDatabase(files_.filePath("edit.tvx"), 3, 3));
-        press(Qt::Key_Right);
-        press(Qt::Key_Return);
+        test::PressOnFocus(Qt::Key_Right);
+        test::PressOnFocus(Qt::Key_Return);
         QVERIFY(gridOf(v)->cellEditor());
         QTest::keyClicks(gridOf(v)->cellEditor(), "X");
-        press(Qt::Key_Return);
+        test::PressOnFocus(Qt::Key_Return);
         QVERIFY(!gridOf(v)->cellEditor());
         QCOMPARE(valueAt(v, 1, 2), QString("X"));
         QVERIFY(v->document().IsModified());
@@ -146,14 +146,14 @@ private slots:
     void switchingToTheFormAndBackKeepsTheCell()
     {
         CTavirView *v = fx_->Open(writeDatabase(files_.filePath("f9.tvx"), 3, 5));
-        press(Qt::Key_Down);
-        press(Qt::Key_Right);
-        press(Qt::Key_F9);
+        test::PressOnFocus(Qt::Key_Down);
+        test::PressOnFocus(Qt::Key_Right);
+        test::PressOnFocus(Qt::Key_F9);
         QVERIFY(!v->isListMode());
         QCOMPARE(v->currentRecord(), 2);
         QCOMPARE(v->form()->focusedField(), 2);
         QCOMPARE(fx_->frame->QueryCommand(cmd::SwitchView).Text(), QString("&Listenansicht\tF9"));
-        press(Qt::Key_F9);
+        test::PressOnFocus(Qt::Key_F9);
         QVERIFY(gridOf(v));
         QCOMPARE(v->currentRecord(), 2);
         QCOMPARE(v->currentField(), 2);
@@ -173,7 +173,7 @@ private slots:
         fx_->Activate(list);
         QTest::keyClicks(gridOf(list)->widget(), "Li");
         QCOMPARE(form->form()->editBox(0)->text(), QString("Li"));
-        press(Qt::Key_Return);
+        test::PressOnFocus(Qt::Key_Return);
         // Typed in the form: the list repaints that record's row.
         fx_->Activate(form);
         CRecordGrid *grid = gridOf(list);
@@ -196,13 +196,6 @@ private:
         QTest::qWait(1);
         return view;
     }
-    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget();
-        QVERIFY(target);
-        QTest::keyClick(target, Qt::Key(key), mods);
-    }
-
     QTemporaryDir config_;
     QTemporaryDir files_;
     using Fixture = test::MainFrameFixture<CMDIFrameWnd>;

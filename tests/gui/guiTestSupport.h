@@ -141,6 +141,44 @@ inline void WriteDatabase(const QString &path, const QStringList &fields, int re
     QVERIFY(doc.SaveByType(ToPath(path), 1));
 }
 
+// A native database file of the given fields and rows ("" for an empty value);
+// returns path.
+inline QString WriteDatabaseRows(const QString &path, const QStringList &fields, const QList<QStringList> &rows)
+{
+    CTavirDoc doc;
+    AddFieldsAndRows(doc.Database(), fields, rows);
+    if (!doc.OnSaveDocument(ToPath(path)))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// count rows of the given number of fields, valued "r<record>f<field>".
+inline QList<QStringList> NumberedRows(int count, int fields)
+{
+    QList<QStringList> rows;
+    for (int r = 1; r <= count; ++r) {
+        QStringList row;
+        for (int f = 1; f <= fields; ++f)
+            row << QString("r%1f%2").arg(r).arg(f);
+        rows << row;
+    }
+    return rows;
+}
+
+// The value of a record and field, both counted from 1.
+inline QString ValueAt(const PersonList &db, int record, int field)
+{
+    return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
+}
+
+// A key press on the widget that has the focus; there must be one.
+inline void PressOnFocus(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), mods);
+}
+
 // The test function and data row now running: a wait begun in one never acts in another.
 inline QByteArray CurrentTestRow()
 {

@@ -1,21 +1,15 @@
-// The database window in a real main frame, driven by keys, mouse clicks and
-// menu commands. Groups: inserting and deleting (with the question and its
-// answers, at the ends, at the record limit), the clipboard (copy, cut, paste,
-// long lines, Ctrl+C in an edit box), marks, insert from file, the enable rules,
-// the context menu and the view switch, two windows on one database staying
-// consistent, and the window itself (focus, status pane, size when it opens).
-// The last case is a whole session: type, mark, delete, save, reopen.
-#include <QAbstractButton>
+// The database window's record commands in a real main frame, driven by keys,
+// mouse clicks and menu commands. Groups: inserting and deleting (with the
+// question and its answers, at the ends, at the record limit), the clipboard
+// (copy, cut, paste, long lines, Ctrl+C in an edit box), marks, insert from file
+// and the enable rules. The last case is a whole session: type, mark, delete,
+// save, reopen. The window itself is tested in viewwindows_test.cpp.
 #include <QCheckBox>
-#include <QLabel>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "app/CMainFrame.h"
@@ -44,34 +38,6 @@ struct Message {
     QString text;
     unsigned type;
 };
-
-// Writes a native database of the given fields and rows ("" for an empty value).
-QString writeDatabase(const QString &path, const QStringList &fields, const QList<QStringList> &rows)
-{
-    CTavirDoc doc;
-    PersonList &db = doc.Database();
-    test::AddFieldsAndRows(db, fields, rows);
-    if (!doc.OnSaveDocument(ToPath(path)))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QList<QStringList> numberedRows(int count, int fields)
-{
-    QList<QStringList> rows;
-    for (int r = 1; r <= count; ++r) {
-        QStringList row;
-        for (int f = 1; f <= fields; ++f)
-            row << QString("r%1f%2").arg(r).arg(f);
-        rows << row;
-    }
-    return rows;
-}
-
-QString valueAt(const PersonList &db, int record, int field)
-{
-    return FromAnsi(std::string(db.GetAt(db.FindIndex(record - 1)).Value(field - 1)));
-}
 
 // The application with the save dialog answered by the test.
 class TestApp : public CWinApp {
@@ -117,23 +83,9 @@ private slots:
     void insertFromUnreadableFileReportsNothing();
     void enableRules_data();
     void enableRules();
-    void contextMenuOpensAtTheClick();
-    void switchViewKeepsTheCurrentRecord();
-    void otherWindowFollowsDeletion();
-    void onlyTheActiveWindowWritesTheStatusPane();
-    void closingTheLastWindowClearsTheStatusPane();
-    void focusReturnsWhenTheWindowIsActivatedAgain();
-    void formWindowKeepsItsMarkBoxWhenNarrowed();
-    void updatesToAllWindowsLeaveTheActiveWindow_data();
-    void updatesToAllWindowsLeaveTheActiveWindow();
-    void clickOnTheBackgroundKeepsTheFocus();
-    void newWindowOpensLargeEnoughForTheForm();
-    void initialUpdateRegistersTheWindow();
-    void settingsRefreshMeasuresTheFormFontAgain();
     void typeMarkDeleteSaveAndReopen();
 
 private:
-    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     bool chooseMenuItem(unsigned id);
 
     QTemporaryDir config_;
@@ -168,13 +120,6 @@ void ViewCommandsTest::cleanup()
     fx_.reset();
 }
 
-void ViewCommandsTest::press(int key, Qt::KeyboardModifiers mods)
-{
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, Qt::Key(key), mods);
-}
-
 // Chooses the item of command id in the window's menu bar, as a click does: the
 // popup is updated first, and a grey item cannot be chosen.
 bool ViewCommandsTest::chooseMenuItem(unsigned id)
@@ -188,10 +133,10 @@ bool ViewCommandsTest::chooseMenuItem(unsigned id)
 
 void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("empty.tvx"), {"Name", "Ort"}, {}));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("empty.tvx"), {"Name", "Ort"}, {}));
     QVERIFY(v);
     v->setFocus();
-    press(Qt::Key_I, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_I, Qt::ControlModifier);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 1);
     QCOMPARE(v->currentRecord(), 1);
@@ -201,12 +146,13 @@ void ViewCommandsTest::insertInEmptyDatabaseAppendsRecordOne()
     QVERIFY(edit->isEnabled());
     QCOMPARE(QApplication::focusWidget(), edit);
     QTest::keyClicks(edit, "Meier");
-    QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
+    QCOMPARE(test::ValueAt(db, 1, 1), QString("Meier"));
 }
 
 void ViewCommandsTest::insertGoesBeforeTheCurrentRecord()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("three.tvx"), {"A", "B"}, numberedRows(3, 2)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("three.tvx"), {"A", "B"}, test::NumberedRows(3, 2)));
     CTavirView *w = fx_->NewWindow(v);
     QVERIFY(w && w != v);
     fx_->Activate(w);
@@ -215,12 +161,12 @@ void ViewCommandsTest::insertGoesBeforeTheCurrentRecord()
     fx_->Activate(v);
     v->runCommand(cmd::NextRecord);
     v->form()->editBox(1)->setFocus();
-    press(Qt::Key_I, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_I, Qt::ControlModifier);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 4);
     QCOMPARE(v->currentRecord(), 2);
-    QCOMPARE(valueAt(db, 2, 1), QString());
-    QCOMPARE(valueAt(db, 3, 1), QString("r2f1"));
+    QCOMPARE(test::ValueAt(db, 2, 1), QString());
+    QCOMPARE(test::ValueAt(db, 3, 1), QString("r2f1"));
     QCOMPARE(v->currentField(), 1);
     QCOMPARE(v->form()->editBox(0)->text(), QString());
     // The other window still shows its record, now number 4.
@@ -241,10 +187,10 @@ void ViewCommandsTest::deleteAsksAndOnlyYesDeletes()
 {
     QFETCH(int, answer);
     QFETCH(int, remaining);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("del.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("del.tvx"), {"A"}, test::NumberedRows(3, 1)));
     answer_ = answer;
     v->form()->editBox(0)->setFocus();
-    press(Qt::Key_D, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0].text, QString("Wollen Sie den Datensatz wirklich löschen?"));
     QCOMPARE(messages_[0].type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
@@ -271,7 +217,8 @@ void ViewCommandsTest::deletingAtTheEnds()
     QFETCH(int, at);
     QFETCH(int, current);
     QFETCH(QString, shown);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ends.tvx"), {"A"}, numberedRows(records, 1)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("ends.tvx"), {"A"}, test::NumberedRows(records, 1)));
     for (int i = 1; i < at; ++i)
         v->runCommand(cmd::NextRecord);
     QVERIFY(chooseMenuItem(cmd::DeleteRecord));
@@ -288,9 +235,10 @@ void ViewCommandsTest::deletingAtTheEnds()
 
 void ViewCommandsTest::cutDoesNotAsk()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("cut.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("cut.tvx"), {"A", "B"}, test::NumberedRows(2, 2)));
     v->form()->editBox(0)->setFocus();
-    press(Qt::Key_X, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_X, Qt::ControlModifier);
     QVERIFY(messages_.isEmpty());
     QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("r1f1\r\nr1f2\r\n"));
@@ -299,48 +247,49 @@ void ViewCommandsTest::cutDoesNotAsk()
 
 void ViewCommandsTest::copyThenPasteIntoAnotherDatabase()
 {
-    CTavirView *from =
-        fx_->Open(writeDatabase(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"}, {{"Meier", "", "Köln"}}));
+    CTavirView *from = fx_->Open(
+        test::WriteDatabaseRows(files_.filePath("from.tvx"), {"Name", "Vorname", "Ort"}, {{"Meier", "", "Köln"}}));
     fx_->frame->SendCommand(cmd::EditCopy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("Meier\r\n\r\nKöln\r\n"));
     QVERIFY(!from->GetDocument()->IsModified());
-    CTavirView *to =
-        fx_->Open(writeDatabase(files_.filePath("to.tvx"), {"Name", "Vorname", "Ort"}, numberedRows(2, 3)));
+    CTavirView *to = fx_->Open(
+        test::WriteDatabaseRows(files_.filePath("to.tvx"), {"Name", "Vorname", "Ort"}, test::NumberedRows(2, 3)));
     to->runCommand(cmd::NextRecord);
     to->form()->editBox(0)->setFocus();
-    press(Qt::Key_V, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_V, Qt::ControlModifier);
     const PersonList &db = to->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 3);
     QCOMPARE(to->currentRecord(), 2);
-    QCOMPARE(valueAt(db, 2, 1), QString("Meier"));
-    QCOMPARE(valueAt(db, 2, 2), QString());
-    QCOMPARE(valueAt(db, 2, 3), QString("Köln"));
+    QCOMPARE(test::ValueAt(db, 2, 1), QString("Meier"));
+    QCOMPARE(test::ValueAt(db, 2, 2), QString());
+    QCOMPARE(test::ValueAt(db, 2, 3), QString("Köln"));
     QCOMPARE(to->form()->editBox(2)->text(), QString("Köln"));
     QVERIFY(to->GetDocument()->IsModified());
 }
 
 void ViewCommandsTest::ctrlCInAnEditBoxCopiesTheRecord()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ctrlc.tvx"), {"A", "B"}, numberedRows(1, 2)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("ctrlc.tvx"), {"A", "B"}, test::NumberedRows(1, 2)));
     QGuiApplication::clipboard()->clear();
     QLineEdit *edit = v->form()->editBox(1);
     edit->setFocus();
     edit->setSelection(0, 2);
-    press(Qt::Key_C, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("r1f1\r\nr1f2\r\n"));
 }
 
 void ViewCommandsTest::pasteCutsLongLinesAndFillsMissingFields()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("long.tvx"), {"A", "B", "C"}, {}));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("long.tvx"), {"A", "B", "C"}, {}));
     const QString longLine(300, QChar('x'));
     QGuiApplication::clipboard()->setText(longLine + "\r\nB");
     fx_->frame->SendCommand(cmd::EditPaste);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 1);
-    QCOMPARE(valueAt(db, 1, 1), QString(MaxValueLength, QChar('x')));
-    QCOMPARE(valueAt(db, 1, 2), QString("B"));
-    QCOMPARE(valueAt(db, 1, 3), QString());
+    QCOMPARE(test::ValueAt(db, 1, 1), QString(MaxValueLength, QChar('x')));
+    QCOMPARE(test::ValueAt(db, 1, 2), QString("B"));
+    QCOMPARE(test::ValueAt(db, 1, 3), QString());
     QCOMPARE(v->form()->editBox(0)->text().size(), MaxValueLength);
 }
 
@@ -355,19 +304,19 @@ void ViewCommandsTest::pasteSplitsLinesOfEveryEnding_data()
 void ViewCommandsTest::pasteSplitsLinesOfEveryEnding()
 {
     QFETCH(QString, clipboard);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("ends.tvx"), {"A", "B", "C"}, {}));
     QGuiApplication::clipboard()->setText(clipboard);
     fx_->frame->SendCommand(cmd::EditPaste);
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 1);
-    QCOMPARE(valueAt(db, 1, 1), QString("Meier"));
-    QCOMPARE(valueAt(db, 1, 2), QString("Hans"));
-    QCOMPARE(valueAt(db, 1, 3), QString());
+    QCOMPARE(test::ValueAt(db, 1, 1), QString("Meier"));
+    QCOMPARE(test::ValueAt(db, 1, 2), QString("Hans"));
+    QCOMPARE(test::ValueAt(db, 1, 3), QString());
 }
 
 void ViewCommandsTest::pasteInEmptyDatabaseAppendsRecordOne()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("pe.tvx"), {"A"}, {}));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("pe.tvx"), {"A"}, {}));
     CTavirView *w = fx_->NewWindow(v);
     fx_->Activate(v);
     QGuiApplication::clipboard()->setText("eins\r\n");
@@ -390,7 +339,8 @@ void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste_data()
 void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste()
 {
     QFETCH(unsigned, command);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("full.tvx"), {"A"}, numberedRows(MaxRecords, 1)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("full.tvx"), {"A"}, test::NumberedRows(MaxRecords, 1)));
     QGuiApplication::clipboard()->setText("neu\r\n");
     fx_->frame->SendCommand(command);
     QCOMPARE(messages_.size(), 1);
@@ -402,12 +352,12 @@ void ViewCommandsTest::fullDatabaseRefusesInsertAndPaste()
 
 void ViewCommandsTest::markAllAndUnmarkAllLeaveModifiedFlag()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("mark.tvx"), {"A"}, numberedRows(3, 1)));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("mark.tvx"), {"A"}, test::NumberedRows(3, 1)));
     CTavirView *w = fx_->NewWindow(v);
     fx_->Activate(v);
     const PersonList &db = v->GetDocument()->Database();
     v->form()->editBox(0)->setFocus();
-    press(Qt::Key_M, Qt::ControlModifier);
+    test::PressOnFocus(Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(db.GetMarkedCount(), 3);
     QVERIFY(!v->GetDocument()->IsModified());
     QVERIFY(v->form()->markBox()->isChecked());
@@ -443,33 +393,34 @@ void ViewCommandsTest::unmarkAllWithRecordsButNoFields()
 // becomes available with the first typed character.
 void ViewCommandsTest::saveIsEnabledByTheFirstEdit()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("save.tvx"), {"A", "B"}, numberedRows(2, 2)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("save.tvx"), {"A", "B"}, test::NumberedRows(2, 2)));
     QVERIFY(v);
     fx_->frame->OnIdleUpdate();
     QVERIFY(!fx_->frame->QueryCommand(cmd::FileSave).IsEnabled());
     QVERIFY(!fx_->frame->ToolBarAction(cmd::FileSave)->isEnabled());
-    press(Qt::Key_F2);
+    test::PressOnFocus(Qt::Key_F2);
     QVERIFY(messages_.isEmpty());
     QVERIFY(!v->GetDocument()->IsModified());
 
     v->form()->editBox(0)->setFocus();
-    press(Qt::Key_X);
+    test::PressOnFocus(Qt::Key_X);
     QVERIFY(v->GetDocument()->IsModified());
     fx_->frame->OnIdleUpdate();
     QVERIFY(fx_->frame->QueryCommand(cmd::FileSave).IsEnabled());
     QVERIFY(fx_->frame->ToolBarAction(cmd::FileSave)->isEnabled());
-    press(Qt::Key_F2);
+    test::PressOnFocus(Qt::Key_F2);
     QTRY_VERIFY(!v->GetDocument()->IsModified());
     CTavirDoc back;
     QVERIFY(back.OnOpenDocument(ToPath(files_.filePath("save.tvx"))));
     // What the box shows (the x typed at the cursor) is what the file holds.
     QVERIFY(v->form()->editBox(0)->text().contains('x'));
-    QCOMPARE(valueAt(back.Database(), 1, 1), v->form()->editBox(0)->text());
+    QCOMPARE(test::ValueAt(back.Database(), 1, 1), v->form()->editBox(0)->text());
 }
 
 void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("dm.tvx"), {"A"}, numberedRows(5, 1)));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("dm.tvx"), {"A"}, test::NumberedRows(5, 1)));
     CTavirView *w = fx_->NewWindow(v);
     fx_->Activate(w);
     w->runCommand(cmd::LastRecord);
@@ -491,9 +442,9 @@ void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
     QCOMPARE(messages_.last().text, QString("Wollen Sie die Datensätze wirklich löschen?"));
     QCOMPARE(db.GetRecordCount(), 3);
     QCOMPARE(db.GetMarkedCount(), 0);
-    QCOMPARE(valueAt(db, 1, 1), QString("r1f1"));
-    QCOMPARE(valueAt(db, 2, 1), QString("r3f1"));
-    QCOMPARE(valueAt(db, 3, 1), QString("r5f1"));
+    QCOMPARE(test::ValueAt(db, 1, 1), QString("r1f1"));
+    QCOMPARE(test::ValueAt(db, 2, 1), QString("r3f1"));
+    QCOMPARE(test::ValueAt(db, 3, 1), QString("r5f1"));
     for (CTavirView *view : {v, w}) {
         QCOMPARE(view->currentRecord(), 1);
         QCOMPARE(view->form()->editBox(0)->text(), QString("r1f1"));
@@ -503,9 +454,10 @@ void ViewCommandsTest::deleteMarkedAsksAndStartsAtFirstRecord()
 
 void ViewCommandsTest::insertFromFileMergesAndReports()
 {
-    const QString source = writeDatabase(files_.filePath("source.tvx"), {"&Telefon", "Name", "Sonst"},
-                                         {{"0221", "Meier", "x"}, {"0228", "Schulz", "y"}});
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("dest.tvx"), {"Name", "Telefon"}, numberedRows(2, 2)));
+    const QString source = test::WriteDatabaseRows(files_.filePath("source.tvx"), {"&Telefon", "Name", "Sonst"},
+                                                   {{"0221", "Meier", "x"}, {"0228", "Schulz", "y"}});
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("dest.tvx"), {"Name", "Telefon"}, test::NumberedRows(2, 2)));
     CTavirDoc &doc = *v->GetDocument();
     doc.printSettings.headerText = "Kopf";
     doc.fileFormat = FormatVersion1;
@@ -523,10 +475,10 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
     const PersonList &db = doc.Database();
     QCOMPARE(db.GetRecordCount(), 4);
     // Inserted after the current (first) record, in source order, mapped by label.
-    QCOMPARE(valueAt(db, 2, 1), QString("Meier"));
-    QCOMPARE(valueAt(db, 2, 2), QString("0221"));
-    QCOMPARE(valueAt(db, 3, 1), QString("Schulz"));
-    QCOMPARE(valueAt(db, 4, 1), QString("r2f1"));
+    QCOMPARE(test::ValueAt(db, 2, 1), QString("Meier"));
+    QCOMPARE(test::ValueAt(db, 2, 2), QString("0221"));
+    QCOMPARE(test::ValueAt(db, 3, 1), QString("Schulz"));
+    QCOMPARE(test::ValueAt(db, 4, 1), QString("r2f1"));
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0].text, QString("Es wurde(n) 2 von 2 Datensätzen eingefügt."));
     QCOMPARE(messages_[0].type, unsigned(MB_OK | MB_ICONINFORMATION));
@@ -539,7 +491,7 @@ void ViewCommandsTest::insertFromFileMergesAndReports()
 
 void ViewCommandsTest::insertFromUnreadableFileReportsNothing()
 {
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("d2.tvx"), {"Name"}, numberedRows(2, 1)));
+    CTavirView *v = fx_->Open(test::WriteDatabaseRows(files_.filePath("d2.tvx"), {"Name"}, test::NumberedRows(2, 1)));
     SetInsertFileDialog([&](int &) -> std::optional<QString> { return files_.filePath("missing.tvx"); });
     QVERIFY(chooseMenuItem(cmd::InsertFromFile));
     QCOMPARE(v->GetDocument()->Database().GetRecordCount(), 2);
@@ -578,7 +530,8 @@ void ViewCommandsTest::enableRules()
     QStringList names;
     for (int f = 1; f <= fields; ++f)
         names << QString("F%1").arg(f);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("rules.tvx"), names, numberedRows(records, fields)));
+    CTavirView *v =
+        fx_->Open(test::WriteDatabaseRows(files_.filePath("rules.tvx"), names, test::NumberedRows(records, fields)));
     PersonList &db = v->GetDocument()->Database();
     for (int i = 0; i < marked; ++i)
         db.ToggleMark(db.FindIndex(i));
@@ -596,234 +549,6 @@ void ViewCommandsTest::enableRules()
     QVERIFY(fx_->frame->QueryCommand(cmd::InsertFromFile).IsEnabled());
     QVERIFY(fx_->frame->QueryCommand(cmd::FirstRecord).IsEnabled());
     QVERIFY(!fx_->frame->QueryCommand(cmd::Dial).IsEnabled());
-}
-
-void ViewCommandsTest::contextMenuOpensAtTheClick()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("ctx.tvx"), {"A"}, numberedRows(2, 1)));
-    CRecordForm *form = v->form();
-    const QPoint at(3, 3);  // the form's background, left of the field frame
-    QTest::mouseClick(form, Qt::RightButton, {}, at);
-    QMenu *menu = v->findChild<QMenu *>("contextMenu135");
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), form->mapToGlobal(at));
-    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
-    QStringList texts;
-    for (QAction *a : menu->actions())
-        texts << a->text();
-    QVERIFY2(texts.contains("&Bearbeiten"), qPrintable(texts.join('|')));
-    QVERIFY(texts.contains("Datensatz &suchen...\tF3"));
-    menu->close();
-}
-
-void ViewCommandsTest::switchViewKeepsTheCurrentRecord()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("f9.tvx"), {"A", "B"}, numberedRows(3, 2)));
-    const CCmdUI ui = fx_->frame->QueryCommand(cmd::SwitchView);
-    QVERIFY(ui.IsEnabled());
-    QCOMPARE(ui.Text(), QString("&Listenansicht\tF9"));
-    v->runCommand(cmd::NextRecord);
-    v->form()->editBox(1)->setFocus();
-    press(Qt::Key_F9);
-    QVERIFY(v->isListMode());
-    QVERIFY(v->form() == nullptr);
-    QCOMPARE(v->currentRecord(), 2);
-    QCOMPARE(v->currentField(), 2);
-    QCOMPARE(fx_->frame->QueryCommand(cmd::SwitchView).Text(), QString("&Formularansicht\tF9"));
-    press(Qt::Key_F9);
-    QVERIFY(!v->isListMode());
-    QCOMPARE(v->currentRecord(), 2);
-    QCOMPARE(v->form()->focusedField(), 2);
-}
-
-void ViewCommandsTest::otherWindowFollowsDeletion()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("follow.tvx"), {"A"}, numberedRows(3, 1)));
-    CTavirView *w = fx_->NewWindow(v);
-    fx_->Activate(w);
-    w->runCommand(cmd::LastRecord);
-    fx_->Activate(v);
-    v->runCommand(cmd::LastRecord);
-    fx_->frame->SendCommand(cmd::EditCut);  // removes the record the other window shows
-    QCOMPARE(w->currentRecord(), 2);
-    QCOMPARE(w->currentPosition(), w->GetDocument()->Database().GetTailPosition());
-    QCOMPARE(w->form()->editBox(0)->text(), QString("r2f1"));
-    // Typing in one window shows in the other at once.
-    QLineEdit *edit = v->form()->editBox(0);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "neu");
-    QCOMPARE(w->form()->editBox(0)->text(), QString("neu"));
-}
-
-void ViewCommandsTest::onlyTheActiveWindowWritesTheStatusPane()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("status.tvx"), {"A"}, numberedRows(3, 1)));
-    CTavirView *w = fx_->NewWindow(v);
-    fx_->Activate(w);
-    w->runCommand(cmd::LastRecord);
-    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 3 von 3"));
-    fx_->Activate(v);
-    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 3"));
-    // A change the other window refreshes on does not overwrite the pane.
-    QLineEdit *edit = v->form()->editBox(0);
-    edit->setFocus();
-    QTest::keyClicks(edit, "z");
-    QVERIFY2(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 3"), qPrintable(fx_->frame->GetMessageText()));
-}
-
-void ViewCommandsTest::closingTheLastWindowClearsTheStatusPane()
-{
-    fx_->Open(writeDatabase(files_.filePath("first.tvx"), {"A"}, numberedRows(2, 1)));
-    CTavirView *second = fx_->Open(writeDatabase(files_.filePath("second.tvx"), {"A"}, numberedRows(3, 1)));
-    second->runCommand(cmd::LastRecord);
-    QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 3 von 3"));
-    fx_->frame->SendCommand(cmd::FileClose);
-    QTest::qWait(1);
-    QTRY_VERIFY2(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 2"),
-                 qPrintable(fx_->frame->GetMessageText()));
-    fx_->frame->SendCommand(cmd::FileClose);
-    QTest::qWait(1);
-    QTRY_COMPARE(fx_->frame->GetMessageText(), LoadQString(57345));
-}
-
-// Three form windows side by side in a frame too narrow for them: each keeps the
-// width its navigation bar and whole mark box need; list windows share it out.
-void ViewCommandsTest::formWindowKeepsItsMarkBoxWhenNarrowed()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("narrow.tvx"), {"A", "B"}, numberedRows(2, 2)));
-    QList<CTavirView *> views = {v, fx_->NewWindow(v), fx_->NewWindow(v)};
-    fx_->frame->resize(700, fx_->frame->height());
-    QCoreApplication::processEvents();
-    fx_->frame->MdiArea()->tileSubWindows();
-    QCoreApplication::processEvents();
-    for (CTavirView *w : views) {
-        CRecordForm *form = w->form();
-        QVERIFY(form);
-        QVERIFY(form->navigationButton(3)->isVisible());
-        QCheckBox *mark = form->markBox();
-        QVERIFY(mark->isVisible());
-        QVERIFY(mark->width() >= mark->sizeHint().width());
-        QVERIFY(mark->geometry().right() < form->width());
-    }
-    const int formMinimum = FormMinimumWidth(v->form()->metrics());
-    for (CTavirView *w : views)
-        w->runCommand(cmd::SwitchView);
-    QCoreApplication::processEvents();
-    fx_->frame->MdiArea()->tileSubWindows();
-    QCoreApplication::processEvents();
-    QVERIFY2(v->width() < formMinimum, qPrintable(QString::number(v->width())));
-}
-
-void ViewCommandsTest::focusReturnsWhenTheWindowIsActivatedAgain()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("focus.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
-    v->form()->editBox(2)->setFocus();
-    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
-    CTavirView *w = fx_->NewWindow(v);
-    QVERIFY(w);
-    fx_->Activate(w);
-    QVERIFY(!v->isAncestorOf(QApplication::focusWidget()));
-    fx_->Activate(v);
-    // The window was restored to a small size in between and got its rows again:
-    // the focus goes back to the third field's box.
-    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(2));
-    QCOMPARE(v->form()->editBox(2)->text(), QString("r1f3"));
-    // Coming back does not select the text: typing goes in at the cursor, which
-    // stands at the start of a value the box has just shown.
-    QVERIFY(!v->form()->editBox(2)->hasSelectedText());
-    QTest::keyClicks(v->form()->editBox(2), "X");
-    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 3), QString("Xr1f3"));
-}
-
-// A change announced to every window (new fields, a repeated initial update)
-// moves the focus into the first row of the window the user works in; the other
-// window keeps that row for when it is activated, and does not pull the focus
-// (and with it the activation) over to itself.
-void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow_data()
-{
-    QTest::addColumn<int>("hint");
-    QTest::newRow("fields changed") << int(HINT_FIELDS_CHANGED);
-    QTest::newRow("initial update again") << int(HINT_REINITIALIZE);
-}
-
-void ViewCommandsTest::updatesToAllWindowsLeaveTheActiveWindow()
-{
-    QFETCH(int, hint);
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("both.tvx"), {"A", "B", "C"}, numberedRows(2, 3)));
-    CTavirView *w = fx_->NewWindow(v);
-    QVERIFY(w);
-    fx_->frame->SendCommand(cmd::WindowTile);
-    for (CTavirView *view : {w, v}) {
-        fx_->Activate(view);
-        view->form()->editBox(2)->setFocus();
-    }
-    QCOMPARE(fx_->frame->GetActiveView(), v);
-    v->GetDocument()->UpdateAllViews(nullptr, 0, hint);
-    QTest::qWait(1);
-    QCOMPARE(fx_->frame->GetActiveView(), v);
-    QCOMPARE(QApplication::focusWidget(), v->form()->editBox(0));
-    fx_->Activate(w);
-    QCOMPARE(QApplication::focusWidget(), w->form()->editBox(0));
-}
-
-void ViewCommandsTest::clickOnTheBackgroundKeepsTheFocus()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("click.tvx"), {"A", "B", "C"}, numberedRows(1, 3)));
-    QLineEdit *edit = v->form()->editBox(1);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), edit);
-    QTest::keyClick(edit, Qt::Key_End);
-    QTest::mouseClick(v->form(), Qt::LeftButton, {}, QPoint(3, v->form()->height() / 2));
-    QCOMPARE(QApplication::focusWidget(), edit);
-    QTest::keyClicks(QApplication::focusWidget(), "Z");
-    QCOMPARE(valueAt(v->GetDocument()->Database(), 1, 2), QString("r1f2Z"));
-}
-
-void ViewCommandsTest::newWindowOpensLargeEnoughForTheForm()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("size.tvx"), {"A", "B"}, numberedRows(1, 2)));
-    v->GetParentFrame()->showNormal();
-    CTavirView *w = fx_->NewWindow(v);
-    QVERIFY(w);
-    QTest::qWait(1);
-    const QSize area = fx_->frame->MdiArea()->viewport()->size();
-    QVERIFY(!w->GetParentFrame()->isMaximized());
-    QCOMPARE(w->GetParentFrame()->size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
-    QVERIFY(w->form()->tall());
-    QVERIFY(w->form()->editBox(1)->isVisible());
-}
-
-void ViewCommandsTest::initialUpdateRegistersTheWindow()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("reg.tvx"), {"A"}, numberedRows(3, 1)));
-    QCOMPARE(fx_->frame->viewWindowCount, 1);
-    QCOMPARE(fx_->frame->viewWindows[0].data(), v);
-    fx_->NewWindow(v);
-    QCOMPARE(fx_->frame->viewWindowCount, 2);
-    // Repeating the initial update registers again and starts at the first record.
-    fx_->Activate(v);
-    v->runCommand(cmd::LastRecord);
-    v->GetDocument()->UpdateAllViews(nullptr, 0, HINT_REINITIALIZE);
-    QCOMPARE(fx_->frame->viewWindowCount, 4);
-    QCOMPARE(v->currentRecord(), 1);
-    QCOMPARE(v->form()->editBox(0)->text(), QString("r1f1"));
-}
-
-void ViewCommandsTest::settingsRefreshMeasuresTheFormFontAgain()
-{
-    CTavirView *v = fx_->Open(writeDatabase(files_.filePath("font.tvx"), {"A", "B"}, numberedRows(1, 2)));
-    const int before = v->form()->metrics().lineHeight;
-    QFont big;
-    big.setPixelSize(QFontMetrics(big).height() * 2);
-    fx_->environment.formFontOverride = big;
-    fx_->frame->RefreshViews();
-    fx_->environment.formFontOverride.reset();
-    const QFontMetrics fm(big);
-    QCOMPARE(v->form()->metrics().lineHeight, fm.height() + std::max(0, fm.leading()) + 2);
-    QVERIFY(v->form()->metrics().lineHeight > before);
-    QCOMPARE(v->form()->editBox(0)->font().pixelSize(), big.pixelSize());
 }
 
 void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
@@ -849,7 +574,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     v->setFocus();
     for (int i = 1; i <= 10; ++i) {
         // Ctrl+I inserts before the current record (the first into the empty database).
-        press(Qt::Key_I, Qt::ControlModifier);
+        test::PressOnFocus(Qt::Key_I, Qt::ControlModifier);
         QLineEdit *name = v->form()->editBox(0);
         QCOMPARE(QApplication::focusWidget(), name);
         QTest::keyClicks(name, QString("Name%1").arg(i));
@@ -861,15 +586,15 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     const PersonList &db = v->GetDocument()->Database();
     QCOMPARE(db.GetRecordCount(), 10);
     // Each insert went before the current record: the last typed is first.
-    QCOMPARE(valueAt(db, 1, 1), QString("Name10"));
-    QCOMPARE(valueAt(db, 10, 2), QString("Ort1"));
+    QCOMPARE(test::ValueAt(db, 1, 1), QString("Name10"));
+    QCOMPARE(test::ValueAt(db, 10, 2), QString("Ort1"));
     // Mark records 1, 2 and 3 with the check box, moving on with Ctrl+PageDown.
     QCheckBox *box = v->form()->markBox();
     v->runCommand(cmd::FirstRecord);
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         v->form()->editBox(0)->setFocus();
-        press(Qt::Key_PageDown, Qt::ControlModifier);
+        test::PressOnFocus(Qt::Key_PageDown, Qt::ControlModifier);
     }
     QCOMPARE(db.GetMarkedCount(), 3);
     QVERIFY(chooseMenuItem(cmd::DeleteMarked));
@@ -877,7 +602,7 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     // F2 in an edit box saves; the new database asks for its name.
     fx_->app->savePath = path;
     v->form()->editBox(1)->setFocus();
-    press(Qt::Key_F2);
+    test::PressOnFocus(Qt::Key_F2);
     QCOMPARE(fx_->app->savePrompts, 1);
     QVERIFY(!v->GetDocument()->IsModified());
     fx_->frame->SendCommand(cmd::FileClose);
@@ -889,8 +614,8 @@ void ViewCommandsTest::typeMarkDeleteSaveAndReopen()
     const PersonList &reread = back->GetDocument()->Database();
     QCOMPARE(reread.GetRecordCount(), 7);
     for (int r = 1; r <= 7; ++r) {
-        QCOMPARE(valueAt(reread, r, 1), QString("Name%1").arg(8 - r));
-        QCOMPARE(valueAt(reread, r, 2), QString("Ort%1").arg(8 - r));
+        QCOMPARE(test::ValueAt(reread, r, 1), QString("Name%1").arg(8 - r));
+        QCOMPARE(test::ValueAt(reread, r, 2), QString("Ort%1").arg(8 - r));
     }
     QCOMPARE(back->form()->editBox(0)->text(), QString("Name7"));
     QVERIFY(fx_->frame->GetMessageText().startsWith("Datensatz 1 von 7, "));
