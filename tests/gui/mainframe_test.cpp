@@ -1,8 +1,8 @@
-// The main frame and the document flow through it. Groups: the settings values it
-// parses (WindowPos, FileFilters) and the placement kept across runs; toolbar,
-// status bar and menus; closing a changed database (the save question, Save As
+// The main frame and the document flow through it. Groups: toolbar, status bar
+// and menus; closing a changed database (the save question, Save As
 // with each native filter); the failure messages of opening; the recent-file list,
-// dropped files and the refresh after the settings dialog.
+// dropped files and the refresh after the settings dialog. The frame's
+// placement is tested in mainframe_placement_test.cpp.
 #include "programFixture.h"
 
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QToolBar>
 
 #include "controls/CAppFileDialog.h"
@@ -81,13 +80,6 @@ class MainFrameTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void windowPosNeedsTenNumbers_data();
-    void windowPosNeedsTenNumbers();
-    void fileFiltersBelowOneAreAllReset_data();
-    void fileFiltersBelowOneAreAllReset();
-    void placementSurvivesRestart_data();
-    void placementSurvivesRestart();
-    void placementOffEveryScreenComesBack();
     void toolbarHasFifteenButtonsAndSevenGaps();
     void toolbarButtonShowsItsCommandsState();
     void statusIndicatorsFollowKeyLocks_data();
@@ -129,94 +121,6 @@ void MainFrameTest::cleanup()
 {
     fx_.reset();
     SetKeyLockSource({});
-}
-
-void MainFrameTest::windowPosNeedsTenNumbers_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("ten numbers") << "2,3,-1,-1,-4,-4,10,20,610,420" << true;
-    QTest::newRow("nine numbers") << "2,3,-1,-1,-4,-4,10,20,610" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("letters") << "a,3,-1,-1,-4,-4,10,20,610,420" << false;
-}
-
-void MainFrameTest::windowPosNeedsTenNumbers()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    WindowPlacement p;
-    QCOMPARE(ParseWindowPos(text.toStdString(), p), valid);
-    if (valid) {
-        QCOMPARE(p.flags, 2u);
-        QCOMPARE(p.showCmd, 3u);
-        QCOMPARE(p.right, 610);
-        QCOMPARE(FormatWindowPos(p), text.toStdString());
-    }
-}
-
-void MainFrameTest::fileFiltersBelowOneAreAllReset_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<unsigned>>("expected");  // open, insert, save as
-    QTest::newRow("kept") << "3,2,4" << QList<unsigned>{3, 2, 4};
-    QTest::newRow("a zero resets all") << "0,2,3" << QList<unsigned>{1, 1, 1};
-    QTest::newRow("two numbers") << "2,2" << QList<unsigned>{1, 1, 1};
-    QTest::newRow("empty") << "" << QList<unsigned>{1, 1, 1};
-}
-
-void MainFrameTest::fileFiltersBelowOneAreAllReset()
-{
-    QFETCH(QString, text);
-    QFETCH(QList<unsigned>, expected);
-    QVERIFY(start("[Settings]\nShowTitle=0\nFileFilters=" + text.toLatin1() + "\n"));
-    QCOMPARE((QList<unsigned>{frame()->openFilterIndex, frame()->insertFilterIndex, frame()->saveAsFilterIndex}),
-             expected);
-}
-
-void MainFrameTest::placementSurvivesRestart_data()
-{
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<int>("showCommand");  // at the restart
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("normal") << "normal" << 1 << "normal";
-    QTest::newRow("maximised") << "maximised" << 1 << "maximised";
-    QTest::newRow("maximised, started minimised") << "maximised" << 2 << "minimised";
-    QTest::newRow("normal, started maximised") << "normal" << 3 << "maximised";
-}
-
-void MainFrameTest::placementSurvivesRestart()
-{
-    QFETCH(QString, state);
-    QFETCH(int, showCommand);
-    QFETCH(QString, expected);
-    QVERIFY(start());
-    const QRect normal(40, 50, 520, 380);
-    frame()->showNormal();
-    frame()->setGeometry(normal);
-    if (state == "maximised")
-        frame()->showMaximized();
-    QCoreApplication::processEvents();
-    finish();
-    const QString saved = fx_->config.IniText();
-    QVERIFY(saved.contains(state == "maximised" ? "WindowPos=2,3," : "WindowPos=0,1,"));
-
-    auto *app = new CTavirApp;
-    app->startupShowCommand = showCommand;
-    QVERIFY(fx_->Run(app));
-    QCoreApplication::processEvents();
-    const QString now = frame()->isMinimized() ? "minimised" : frame()->isMaximized() ? "maximised" : "normal";
-    QCOMPARE(now, expected);
-    QCOMPARE(frame()->normalGeometry().isValid() ? frame()->normalGeometry() : frame()->geometry(), normal);
-}
-
-void MainFrameTest::placementOffEveryScreenComesBack()
-{
-    QVERIFY(start("[Settings]\nShowTitle=0\nWindowPos=0,1,-1,-1,-1,-1,9000,9000,9400,9300\n"));
-    QCoreApplication::processEvents();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(screen.intersects(frame()->geometry()));
-    QCOMPARE(frame()->size(), QSize(400, 300));
 }
 
 void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
