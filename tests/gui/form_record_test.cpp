@@ -2,7 +2,8 @@
 // host window that stands in for the database window. Groups: navigation and the
 // enable rules, typing and marking (also seen by a second form on the same
 // database), field scrolling (scroll bar, Tab, resize), the keyboard routing of
-// the accelerators, and the forms without records or fields.
+// the accelerators, and the forms without records or fields. How the boxes show
+// their values and look is tested in form_look_test.cpp.
 #include <optional>
 
 #include <QAbstractButton>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -23,125 +23,11 @@
 #include "platform/codepage.h"
 #include "framework/CWinApp.h"
 #include "views/CRecordForm.h"
-#include "views/CachedPanelStyle.h"
 #include "resources/commandIds.h"
+#include "tests/gui/formFixture.h"
 
 using namespace tavir;
-
-namespace {
-
-// A window that owns one form, as the database window does.
-class Host : public QWidget, public PresentationHost, public DocumentObserver {
-public:
-    explicit Host(CTavirDoc &doc) : doc_(doc)
-    {
-        doc_.AddView(this);
-        form = new CRecordForm(*this, this);
-        PersonList &db = doc_.Database();
-        if (db.GetRecordCount() > 0 && db.GetFieldCount() > 0) {
-            cursorState.currentRecord = 1;
-            cursorState.currentField = 1;
-            cursorState.currentPosition = db.GetHeadPosition();
-        }
-    }
-    ~Host() override { doc_.RemoveView(this); }
-
-    CTavirDoc &document() override { return doc_; }
-    ViewCursor &cursor() override { return cursorState; }
-    DocumentObserver *self() override { return this; }
-    void setStatusText(const QString &text) override { status = text; }
-    int acceleratorCommand(const QKeyEvent &key) const override
-    {
-        const auto mods = key.modifiers() & ~Qt::KeypadModifier;
-        if (mods == Qt::ControlModifier && key.key() == Qt::Key_C)
-            return cmd::EditCopy;
-        if (mods == Qt::ControlModifier && key.key() == Qt::Key_Home)
-            return cmd::FirstRecord;
-        if (mods == Qt::ControlModifier && key.key() == Qt::Key_End)
-            return cmd::LastRecord;
-        if (mods == Qt::ControlModifier && key.key() == Qt::Key_PageDown)
-            return cmd::NextRecord;
-        if (mods == Qt::NoModifier && key.key() == Qt::Key_Up)
-            return cmd::LineUp;
-        if (mods == Qt::NoModifier && key.key() == Qt::Key_Down)
-            return cmd::LineDown;
-        if (key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier))
-            return cmd::PlusKey;
-        return 0;
-    }
-    void runCommand(int id) override
-    {
-        commands.push_back(id);
-        form->navigate(id);
-    }
-    QFont formFont() const override { return QFont(); }
-    QFont gridFont() const override { return QFont(); }
-    bool threeD() const override { return true; }
-    void OnUpdate(DocumentObserver *sender, long lHint, long hint) override
-    {
-        hints.push_back(hint);
-        lHints.push_back(lHint);
-        form->update(sender, lHint, hint);
-    }
-
-    void resizeEvent(QResizeEvent *) override { form->setGeometry(rect()); }
-
-    CTavirDoc &doc_;
-    CRecordForm *form = nullptr;
-    ViewCursor cursorState;
-    QString status;
-    QList<int> commands;
-    QList<long> hints;
-    QList<long> lHints;
-};
-
-std::unique_ptr<CTavirDoc> makeDoc(int fields, int records)
-{
-    auto doc = std::make_unique<CTavirDoc>();
-    PersonList &db = doc->Database();
-    for (int f = 0; f < fields; ++f)
-        db.InsertField(f, "Feld" + std::to_string(f + 1));
-    for (int r = 0; r < records; ++r) {
-        auto p = std::make_unique<Person>(fields);
-        for (int f = 0; f < fields; ++f)
-            p->SetValueKeepTime(f, "r" + std::to_string(r + 1) + "f" + std::to_string(f + 1));
-        p->SetChangeTime(1000 + r);
-        db.AppendRecord(std::move(p));
-    }
-    return doc;
-}
-
-// A form window of the given size in lines of the form font.
-std::unique_ptr<Host> openForm(CTavirDoc &doc, int lines, int widthChars = 60)
-{
-    auto host = std::make_unique<Host>(doc);
-    const QFontMetrics fm(host->formFont());
-    const int lh = fm.height() + std::max(0, fm.leading()) + 2;
-    host->resize(widthChars * fm.maxWidth(), lines * lh);
-    host->show();
-    host->form->initialise();
-    host->activateWindow();
-    if (!QTest::qWaitForWindowActive(host.get()))
-        qWarning("window not active");
-    return host;
-}
-
-// Types text into w with real key events; works for Latin-1 letters too.
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text) {
-        const int key = ch.toUpper().unicode();
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key(key), QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key(key), QString(ch), Qt::NoModifier);
-    }
-}
-
-QString value(CTavirDoc &doc, int record, int field)
-{
-    return QString::fromStdString(doc.Database().GetAt(doc.Database().FindIndex(record - 1)).GetValue(field - 1));
-}
-
-}  // namespace
+using namespace tavir::test;
 
 class FormRecordTest : public QObject {
     Q_OBJECT
@@ -174,13 +60,6 @@ private slots:
     void initialiseShowsTheCurrentFieldInTheLastRow();
     void tooSmallWindowHidesRowsAndBar();
     void altLetterNeverReachesTheRecord();
-    void longValuesShowTheirStart_data();
-    void longValuesShowTheirStart();
-    void refreshKeepsTheCursorOfAnUnchangedBox();
-    void editBoxesLookAsTheirStyleDrawsThem_data();
-    void editBoxesLookAsTheirStyleDrawsThem();
-    void steppingRecordsDrawsNoNewPanel();
-    void editBoxesFollowTheApplicationStyle();
 
 private:
     FixedClock clock_{5000};
@@ -592,146 +471,6 @@ void FormRecordTest::altLetterNeverReachesTheRecord()
     QTest::keyClick(edit, Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(p.IsMarked());
     QCOMPARE(edit->text(), QString("Vogel"));
-}
-
-void FormRecordTest::longValuesShowTheirStart_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("first record shown") << "open";
-    QTest::newRow("next record by key") << "next";
-    QTest::newRow("tab into the box") << "tab";
-    QTest::newRow("the label's letter") << "letter";
-}
-
-// A value longer than its box is shown from its start, in boxes with and without
-// the focus, until the user moves the cursor.
-void FormRecordTest::longValuesShowTheirStart()
-{
-    QFETCH(QString, how);
-    auto doc = makeDoc(3, 2);
-    PersonList &db = doc->Database();
-    const std::string longValue = "Lager die ein Besuch " + std::string(120, 'x') + " vor Donnerstag Haustuer";
-    db.SetFieldName(2, "Fel&d3");
-    for (RecordPosition p = db.GetHeadPosition(); p; db.GetNext(p))
-        for (int f = 0; f < 3; ++f)
-            db.GetAt(p).SetValueKeepTime(f, longValue);
-    auto host = openForm(*doc, 30, 30);
-    CRecordForm &f = *host->form;
-    QLineEdit *first = f.editBox(0);
-    first->setFocus();
-    if (how == "next") {
-        QTest::keyClick(first, Qt::Key_PageDown, Qt::ControlModifier);
-        QCOMPARE(host->cursorState.currentRecord, 2);
-    } else if (how == "tab") {
-        QTest::keyClick(first, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), f.editBox(1));
-    } else if (how == "letter") {
-        QTest::keyClick(first, Qt::Key_D, Qt::AltModifier);  // "Fel&d3"
-        QCOMPARE(QApplication::focusWidget(), f.editBox(2));
-    }
-    for (int row = 0; row < 3; ++row) {
-        QLineEdit *edit = f.editBox(row);
-        QVERIFY(QFontMetrics(edit->font()).horizontalAdvance(edit->text()) > edit->width());
-        QCOMPARE(edit->cursorPosition(), 0);
-        // The text's first character is drawn at the box's left edge.
-        QVERIFY2(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->width() / 4,
-                 qPrintable(QString::number(row)));
-    }
-    QLineEdit *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(focused);
-    QTest::keyClick(focused, Qt::Key_End);
-    QCOMPARE(focused->cursorPosition(), int(longValue.size()));
-    QVERIFY(focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() > focused->width() / 2);
-}
-
-// Showing the record again (another window changed it, the search stepped onto
-// it) leaves a box whose value did not change alone: its cursor and selection stay.
-void FormRecordTest::refreshKeepsTheCursorOfAnUnchangedBox()
-{
-    auto doc = makeDoc(3, 2);
-    auto host = openForm(*doc, 30);
-    CRecordForm &f = *host->form;
-    QLineEdit *edit = f.editBox(1);
-    edit->setFocus();
-    edit->setSelection(1, 2);
-    PersonList &db = doc->Database();
-    db.GetAt(db.GetHeadPosition()).SetValueKeepTime(0, "neu");
-    f.refreshRecord();
-    QCOMPARE(f.editBox(0)->text(), QString("neu"));
-    QCOMPARE(f.editBox(0)->cursorPosition(), 0);
-    QCOMPARE(edit->text(), value(*doc, 1, 2));
-    QCOMPARE(edit->selectionStart(), 1);
-    QCOMPARE(edit->selectedText(), value(*doc, 1, 2).mid(1, 2));
-}
-
-void FormRecordTest::editBoxesLookAsTheirStyleDrawsThem_data()
-{
-    QTest::addColumn<int>("records");
-    QTest::addColumn<bool>("focused");
-    QTest::newRow("enabled") << 2 << false;
-    QTest::newRow("with the focus") << 2 << true;
-    QTest::newRow("disabled, no records") << 0 << false;
-}
-
-// The copied panel is the picture the application's style draws.
-void FormRecordTest::editBoxesLookAsTheirStyleDrawsThem()
-{
-    QFETCH(int, records);
-    QFETCH(bool, focused);
-    auto doc = makeDoc(3, records);
-    auto host = openForm(*doc, 30);
-    QLineEdit *edit = host->form->editBox(1);
-    QVERIFY(dynamic_cast<const CachedPanelStyle *>(edit->style()));
-    if (focused)
-        edit->setFocus();
-    QCOMPARE(edit->hasFocus(), focused);
-    edit->grab();
-    const QImage copied = edit->grab().toImage();
-    edit->setStyle(QApplication::style());
-    const QImage drawn = edit->grab().toImage();
-    QCOMPARE(copied, drawn);
-}
-
-// Every box of the form has the same size and state, so stepping through the
-// records copies the panel drawn for the first record.
-void FormRecordTest::steppingRecordsDrawsNoNewPanel()
-{
-    auto doc = makeDoc(3, 4);
-    auto host = openForm(*doc, 30);
-    CRecordForm &f = *host->form;
-    const auto *style = dynamic_cast<const CachedPanelStyle *>(f.editBox(0)->style());
-    QVERIFY(style);
-    f.grab();
-    const int drawn = style->panelsDrawn();
-    QVERIFY(drawn >= 1);
-    for (int r = 2; r <= 4; ++r) {
-        f.nextRecord();
-        QCOMPARE(f.editBox(2)->text(), value(*doc, r, 3));
-        f.grab();
-    }
-    QCOMPARE(style->panelsDrawn(), drawn);
-}
-
-// Switching the application's style (the 3D setting does) redraws the boxes in
-// the new style.
-void FormRecordTest::editBoxesFollowTheApplicationStyle()
-{
-    auto doc = makeDoc(3, 2);
-    auto host = openForm(*doc, 30);
-    QLineEdit *edit = host->form->editBox(1);
-    const QString before = QApplication::style()->name();
-    const QString other = before.compare("Windows", Qt::CaseInsensitive) == 0 ? "Fusion" : "Windows";
-    const QImage old = edit->grab().toImage();
-    QApplication::setStyle(QStyleFactory::create(other));
-    const auto *own = dynamic_cast<const CachedPanelStyle *>(edit->style());
-    QVERIFY(own);
-    QCOMPARE(own->baseStyle()->name().toLower(), other.toLower());
-    const QImage copied = edit->grab().toImage();
-    edit->setStyle(QApplication::style());
-    const QImage drawn = edit->grab().toImage();
-    QApplication::setStyle(QStyleFactory::create(before));
-    QVERIFY(copied != old);
-    QCOMPARE(copied, drawn);
 }
 
 QTEST_MAIN(FormRecordTest)
