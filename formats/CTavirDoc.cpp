@@ -2,7 +2,6 @@
 #include "formats/CTavirDoc.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <strings.h>
 #include <sys/mman.h>
@@ -200,14 +199,10 @@ bool CTavirDoc::takePreRead(const struct stat &file)
 bool CTavirDoc::OnOpenDocument(const std::string &path)
 {
     lastError_.clear();
-    // Without blocking, so that a FIFO without a writer cannot stop the program
-    // in open(); anything but a regular file (a FIFO, a device that never ends,
-    // a directory) is refused before a byte is read.
-    FdGuard file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int err = file.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : errno;
+    int err = 0;
+    FdGuard file{OpenRegularFileToRead(path, &st, &err)};
+    if (file.fd < 0) {
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }

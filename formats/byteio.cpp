@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -14,6 +15,23 @@ constexpr size_t kBufferSize = 1 << 16;
 // full set from 13.4 to 11.7 ms against writes of 64 KiB.
 constexpr size_t kLargeBuffer = size_t(1) << 20;
 }  // namespace
+
+int OpenRegularFileToRead(const std::string &path, struct stat *st, int *err)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int e = S_ISDIR(st->st_mode) ? EISDIR : !S_ISREG(st->st_mode) ? EINVAL : errno;
+        ::close(fd);
+        *err = e;
+        return -1;
+    }
+    return fd;
+}
 
 ByteReader::ByteReader(int fd) : fd_(fd), buffer_(kBufferSize)
 {

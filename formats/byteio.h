@@ -8,9 +8,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tavir {
+
+// Opens path to read it when it is a regular file: without blocking, so that a
+// FIFO without a writer cannot stop the program in open(), and refusing anything
+// but a regular file (a FIFO, a device that never ends, a directory) before a
+// byte is read. Returns the descriptor, its file's status in *st, or -1 with
+// the reason in *err (EISDIR for a folder, EINVAL for another kind of file).
+int OpenRegularFileToRead(const std::string &path, struct stat *st, int *err);
 
 class ByteReader {
 public:

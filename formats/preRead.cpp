@@ -1,6 +1,5 @@
 #include "formats/preRead.h"
 
-#include <fcntl.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -39,26 +38,24 @@ PreRead &preRead()
 void readAhead(const std::string &path)
 {
     PreRead &state = preRead();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return;
     struct stat before {
     }, after{};
-    if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) &&
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
-        try {
-            auto database = std::make_unique<PersonList>();
-            PrintSettings print;
-            ByteReader in(fd);
-            if (ReadNative(in, *database, print) == NativeRead::ReadOk && ::fstat(fd, &after) == 0 &&
-                sameFile(before, after)) {
-                state.result = {std::move(database), print};
-                state.file = before;
-                state.ok = true;
-            }
-        } catch (const std::bad_alloc &) {
-            // The document reads it again and reports the lack of memory itself.
+    int err = 0;
+    const int fd = OpenRegularFileToRead(path, &before, &err);
+    if (fd < 0)
+        return;
+    try {
+        auto database = std::make_unique<PersonList>();
+        PrintSettings print;
+        ByteReader in(fd);
+        if (ReadNative(in, *database, print) == NativeRead::ReadOk && ::fstat(fd, &after) == 0 &&
+            sameFile(before, after)) {
+            state.result = {std::move(database), print};
+            state.file = before;
+            state.ok = true;
         }
+    } catch (const std::bad_alloc &) {
+        // The document reads it again and reports the lack of memory itself.
     }
     ::close(fd);
 }
