@@ -60,13 +60,11 @@ void readAhead(const std::string &path)
     ::close(fd);
 }
 
-// Ends the thread and hands out what it left; the state is empty afterwards.
-PreRead &joined(std::unique_lock<std::mutex> &)
+// Waits for the thread (the caller holds the mutex), so that what it left can be read.
+void join(PreRead &state)
 {
-    PreRead &state = preRead();
     if (state.thread.joinable())
         state.thread.join();
-    return state;
 }
 
 void clear(PreRead &state)
@@ -84,7 +82,7 @@ void StartNativePreRead(const std::string &path)
     if (path.empty() || TypeOfPath(path) != PathType::Native)
         return;
     PreRead &state = preRead();
-    std::unique_lock lock(state.mutex);
+    std::lock_guard lock(state.mutex);
     try {
         state.thread = std::jthread(readAhead, path);
     } catch (const std::system_error &) {
@@ -94,11 +92,9 @@ void StartNativePreRead(const std::string &path)
 
 std::optional<PreReadFile> TakeNativePreRead(const struct stat &file)
 {
-    PreRead &s = preRead();
-    std::unique_lock lock(s.mutex);
-    if (!s.thread.joinable() && !s.ok)
-        return std::nullopt;
-    PreRead &state = joined(lock);
+    PreRead &state = preRead();
+    std::lock_guard lock(state.mutex);
+    join(state);
     std::optional<PreReadFile> taken;
     if (state.ok && sameFile(state.file, file))
         taken = std::move(state.result);
@@ -108,9 +104,10 @@ std::optional<PreReadFile> TakeNativePreRead(const struct stat &file)
 
 void DropNativePreRead()
 {
-    PreRead &s = preRead();
-    std::unique_lock lock(s.mutex);
-    clear(joined(lock));
+    PreRead &state = preRead();
+    std::lock_guard lock(state.mutex);
+    join(state);
+    clear(state);
 }
 
 }  // namespace tavir
