@@ -24,10 +24,6 @@ private slots:
     void placementOffEveryScreenComesBack();
 
 private:
-    bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n") { return fx_->Start(ini); }
-    void finish() { fx_->Finish(); }
-    CMainFrame *frame() const { return fx_->frame(); }
-
     std::unique_ptr<ProgramFixture> fx_;
 };
 
@@ -69,8 +65,9 @@ void MainFramePlacementTest::fileFiltersBelowOneAreAllReset()
 {
     QFETCH(QString, text);
     QFETCH(QList<unsigned>, expected);
-    QVERIFY(start("[Settings]\nShowTitle=0\nFileFilters=" + text.toLatin1() + "\n"));
-    QCOMPARE((QList<unsigned>{frame()->openFilterIndex, frame()->insertFilterIndex, frame()->saveAsFilterIndex}),
+    QVERIFY(fx_->Start("[Settings]\nShowTitle=0\nFileFilters=" + text.toLatin1() + "\n"));
+    QCOMPARE((QList<unsigned>{fx_->frame()->openFilterIndex, fx_->frame()->insertFilterIndex,
+                              fx_->frame()->saveAsFilterIndex}),
              expected);
 }
 
@@ -90,14 +87,14 @@ void MainFramePlacementTest::placementSurvivesRestart()
     QFETCH(QString, state);
     QFETCH(int, showCommand);
     QFETCH(QString, expected);
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     const QRect normal(40, 50, 520, 380);
-    frame()->showNormal();
-    frame()->setGeometry(normal);
+    fx_->frame()->showNormal();
+    fx_->frame()->setGeometry(normal);
     if (state == "maximised")
-        frame()->showMaximized();
+        fx_->frame()->showMaximized();
     QCoreApplication::processEvents();
-    finish();
+    fx_->Finish();
     const QString saved = fx_->config.IniText();
     QVERIFY(saved.contains(state == "maximised" ? "WindowPos=2,3," : "WindowPos=0,1,"));
 
@@ -105,18 +102,21 @@ void MainFramePlacementTest::placementSurvivesRestart()
     app->startupShowCommand = showCommand;
     QVERIFY(fx_->Run(app));
     QCoreApplication::processEvents();
-    const QString now = frame()->isMinimized() ? "minimised" : frame()->isMaximized() ? "maximised" : "normal";
+    const QString now = fx_->frame()->isMinimized()   ? "minimised"
+                        : fx_->frame()->isMaximized() ? "maximised"
+                                                      : "normal";
     QCOMPARE(now, expected);
-    QCOMPARE(frame()->normalGeometry().isValid() ? frame()->normalGeometry() : frame()->geometry(), normal);
+    QCOMPARE(fx_->frame()->normalGeometry().isValid() ? fx_->frame()->normalGeometry() : fx_->frame()->geometry(),
+             normal);
 }
 
 void MainFramePlacementTest::placementOffEveryScreenComesBack()
 {
-    QVERIFY(start("[Settings]\nShowTitle=0\nWindowPos=0,1,-1,-1,-1,-1,9000,9000,9400,9300\n"));
+    QVERIFY(fx_->Start("[Settings]\nShowTitle=0\nWindowPos=0,1,-1,-1,-1,-1,9000,9000,9400,9300\n"));
     QCoreApplication::processEvents();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(screen.intersects(frame()->geometry()));
-    QCOMPARE(frame()->size(), QSize(400, 300));
+    QVERIFY(screen.intersects(fx_->frame()->geometry()));
+    QCOMPARE(fx_->frame()->size(), QSize(400, 300));
 }
 
 QTEST_MAIN(MainFramePlacementTest)

@@ -105,10 +105,6 @@ private slots:
     void helpModeShowsTopicOfClickedButton();
 
 private:
-    bool start(const QByteArray &ini = "[Settings]\nShowTitle=0\n") { return fx_->Start(ini); }
-    void finish() { fx_->Finish(); }
-    CMainFrame *frame() const { return fx_->frame(); }
-
     std::unique_ptr<ProgramFixture> fx_;
 };
 
@@ -125,10 +121,10 @@ void MainFrameTest::cleanup()
 
 void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     QList<unsigned> ids;
     int gaps = 0;
-    for (QAction *a : frame()->ToolBar()->actions()) {
+    for (QAction *a : fx_->frame()->ToolBar()->actions()) {
         if (a->isSeparator())
             ++gaps;
         else
@@ -137,13 +133,13 @@ void MainFrameTest::toolbarHasFifteenButtonsAndSevenGaps()
     QCOMPARE(gaps, 7);
     QCOMPARE(ids, (QList<unsigned>{57600, 57601, 57603, 57607, 57608, 57635, 57634, 57637, 32772, 32774, 32775, 32778,
                                    32802, 57664, 57668}));
-    frame()->OnIdleUpdate();
+    fx_->frame()->OnIdleUpdate();
     // Without a database: new, open and context help work; save and the record commands do not.
-    QVERIFY(frame()->ToolBarAction(57600)->isEnabled());
-    QVERIFY(frame()->ToolBarAction(57601)->isEnabled());
-    QVERIFY(frame()->ToolBarAction(57668)->isEnabled());
-    QVERIFY(!frame()->ToolBarAction(57603)->isEnabled());
-    QVERIFY(!frame()->ToolBarAction(32772)->isEnabled());
+    QVERIFY(fx_->frame()->ToolBarAction(57600)->isEnabled());
+    QVERIFY(fx_->frame()->ToolBarAction(57601)->isEnabled());
+    QVERIFY(fx_->frame()->ToolBarAction(57668)->isEnabled());
+    QVERIFY(!fx_->frame()->ToolBarAction(57603)->isEnabled());
+    QVERIFY(!fx_->frame()->ToolBarAction(32772)->isEnabled());
 }
 
 namespace {
@@ -164,15 +160,15 @@ int DarkPixels(const QImage &image)
 // box is there, working once one is.
 void MainFrameTest::toolbarButtonShowsItsCommandsState()
 {
-    QVERIFY(start());
-    QAction *info = frame()->ToolBarAction(cmd::AppAbout);
-    QWidget *button = frame()->ToolBar()->widgetForAction(info);
+    QVERIFY(fx_->Start());
+    QAction *info = fx_->frame()->ToolBarAction(cmd::AppAbout);
+    QWidget *button = fx_->frame()->ToolBar()->widgetForAction(info);
     QVERIFY(info && button);
     bool aboutBoxThere = false;
     int shown = 0;
-    frame()->AttachCommand(
+    fx_->frame()->AttachCommand(
         cmd::AppAbout, [&shown] { ++shown; }, [&aboutBoxThere](CCmdUI &ui) { ui.Enable(aboutBoxThere); });
-    frame()->OnIdleUpdate();
+    fx_->frame()->OnIdleUpdate();
     QVERIFY(!info->isEnabled());
     QVERIFY(!button->isEnabled());
     const QImage disabled = button->grab().toImage();
@@ -180,14 +176,14 @@ void MainFrameTest::toolbarButtonShowsItsCommandsState()
     QTest::mouseClick(button, Qt::LeftButton);
 
     aboutBoxThere = true;
-    frame()->OnIdleUpdate();
+    fx_->frame()->OnIdleUpdate();
     QVERIFY(info->isEnabled());
     const QImage enabled = button->grab().toImage();
     QVERIFY2(DarkPixels(enabled) > 10, qPrintable(QString::number(DarkPixels(enabled))));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(shown, 1);
     // The same holds for any button whose command is disabled: save without a database.
-    QWidget *save = frame()->ToolBar()->widgetForAction(frame()->ToolBarAction(cmd::FileSave));
+    QWidget *save = fx_->frame()->ToolBar()->widgetForAction(fx_->frame()->ToolBarAction(cmd::FileSave));
     QVERIFY(!save->isEnabled());
     QCOMPARE(DarkPixels(save->grab().toImage()), 0);
 }
@@ -206,24 +202,24 @@ void MainFrameTest::statusIndicatorsFollowKeyLocks()
 {
     QFETCH(bool, caps);
     QFETCH(bool, num);
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     SetKeyLockSource([=] { return KeyLocks{caps, num}; });
-    frame()->OnIdleUpdate();
-    QCOMPARE(frame()->PaneText(0), QStringLiteral("Drücken Sie F1, um Hilfe zu erhalten."));
-    QCOMPARE(frame()->PaneText(1), caps ? QStringLiteral("UMSCHALT") : QString());
-    QCOMPARE(frame()->PaneText(2), num ? QStringLiteral("NUM") : QString());
+    fx_->frame()->OnIdleUpdate();
+    QCOMPARE(fx_->frame()->PaneText(0), QStringLiteral("Drücken Sie F1, um Hilfe zu erhalten."));
+    QCOMPARE(fx_->frame()->PaneText(1), caps ? QStringLiteral("UMSCHALT") : QString());
+    QCOMPARE(fx_->frame()->PaneText(2), num ? QStringLiteral("NUM") : QString());
     // Pane 0 takes the free width.
-    auto *pane0 = frame()->findChild<QLabel *>(QStringLiteral("pane0"));
-    auto *capsPane = frame()->findChild<QLabel *>(QStringLiteral("indicator59137"));
+    auto *pane0 = fx_->frame()->findChild<QLabel *>(QStringLiteral("pane0"));
+    auto *capsPane = fx_->frame()->findChild<QLabel *>(QStringLiteral("indicator59137"));
     QVERIFY(pane0->width() >= 200);
     QVERIFY(pane0->width() > capsPane->width());
 }
 
 void MainFrameTest::menuPromptCoversPaneZero()
 {
-    QVERIFY(start());
-    frame()->SetMessageText(QStringLiteral("Datensatz 1 von 3, "));
-    QMenu *file = frame()->MenuBarWidget()->actions().front()->menu();
+    QVERIFY(fx_->Start());
+    fx_->frame()->SetMessageText(QStringLiteral("Datensatz 1 von 3, "));
+    QMenu *file = fx_->frame()->MenuBarWidget()->actions().front()->menu();
     emit file->aboutToShow();
     QAction *open = nullptr;
     for (QAction *a : file->actions())
@@ -231,22 +227,22 @@ void MainFrameTest::menuPromptCoversPaneZero()
             open = a;
     QVERIFY(open);
     emit open->hovered();
-    QCOMPARE(frame()->PaneText(0), QStringLiteral("Öffnet eine bestehende Datei."));
+    QCOMPARE(fx_->frame()->PaneText(0), QStringLiteral("Öffnet eine bestehende Datei."));
     emit file->aboutToHide();
-    QCOMPARE(frame()->PaneText(0), QStringLiteral("Datensatz 1 von 3, "));
+    QCOMPARE(fx_->frame()->PaneText(0), QStringLiteral("Datensatz 1 von 3, "));
 }
 
 void MainFrameTest::menuTwoWithoutDatabaseMenuThreeWithOne()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     auto titles = [this] {
         QStringList t;
-        for (QAction *a : frame()->MenuBarWidget()->actions())
+        for (QAction *a : fx_->frame()->MenuBarWidget()->actions())
             t << a->text();
         return t;
     };
     QCOMPARE(titles(), QStringList({"&Datei", "&Ansicht", "&Extras", "&?"}));
-    QMenu *file = frame()->MenuBarWidget()->actions().front()->menu();
+    QMenu *file = fx_->frame()->MenuBarWidget()->actions().front()->menu();
     QStringList items;
     for (QAction *a : file->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -254,7 +250,7 @@ void MainFrameTest::menuTwoWithoutDatabaseMenuThreeWithOne()
                                  "Zuletzt verwendete Dateien", "-", "&Beenden\tAlt+F4"}));
     MessageRecorder none;
     QVERIFY(fx_->app->OnFileNew());
-    frame()->OnIdleUpdate();
+    fx_->frame()->OnIdleUpdate();
     QCOMPARE(titles(), QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "&Extras", "&Fenster", "&?"}));
 }
 
@@ -273,7 +269,7 @@ void MainFrameTest::closingChangedUntitledAsks()
     QFETCH(int, answer);
     QFETCH(bool, closed);
     QFETCH(bool, fileWritten);
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     host->Document().Database().InsertField(0, "Name");
@@ -283,37 +279,37 @@ void MainFrameTest::closingChangedUntitledAsks()
     messages.answers = {answer};
     if (answer == IDYES)
         AnswerFileDialog(target, 1);
-    QMdiSubWindow *child = frame()->MdiArea()->subWindowList().front();
+    QMdiSubWindow *child = fx_->frame()->MdiArea()->subWindowList().front();
     child->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("Änderungen speichern unter Unbenannt?")}));
     QCOMPARE(messages.messages.front().type, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
-    QCOMPARE(frame()->MdiArea()->subWindowList().isEmpty(), closed);
+    QCOMPARE(fx_->frame()->MdiArea()->subWindowList().isEmpty(), closed);
     QCOMPARE(QFile::exists(target + ".tvx"), fileWritten);
 }
 
 void MainFrameTest::untitledDatabaseIsProposedAndCaptioned()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
-    frame()->OnIdleUpdate();
-    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+    fx_->frame()->OnIdleUpdate();
+    QCOMPARE(fx_->frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
     // Maximised, the child's title moves into brackets after the program's name.
-    frame()->MDIGetActive()->showMaximized();
-    frame()->OnIdleUpdate();
-    frame()->OnIdleUpdate();
-    QCOMPARE(frame()->windowTitle().remove(QLatin1String("[*]")), QStringLiteral("Tavir - [Unbenannt]"));
-    frame()->MDIGetActive()->showNormal();
-    frame()->OnIdleUpdate();
-    QCOMPARE(frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
+    fx_->frame()->MDIGetActive()->showMaximized();
+    fx_->frame()->OnIdleUpdate();
+    fx_->frame()->OnIdleUpdate();
+    QCOMPARE(fx_->frame()->windowTitle().remove(QLatin1String("[*]")), QStringLiteral("Tavir - [Unbenannt]"));
+    fx_->frame()->MDIGetActive()->showNormal();
+    fx_->frame()->OnIdleUpdate();
+    QCOMPARE(fx_->frame()->windowTitle(), QStringLiteral("Tavir - Unbenannt"));
 
     QString proposal;
     WhenModal<CAppFileDialog>([&](CAppFileDialog *d) {
         proposal = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         d->reject();
     });
-    QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileSaveAs));
     QCOMPARE(proposal, QStringLiteral("Unbenannt.tvx"));
 }
 
@@ -329,40 +325,40 @@ void MainFrameTest::saveAsFilterChoosesNativeVersion()
 {
     QFETCH(int, filter);
     QFETCH(bool, version1);
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
     host->Document().Database().InsertField(0, "Name");
     host->Document().SetModifiedFlag();
     MessageRecorder messages;
     AnswerFileDialog(fx_->config.Path("kunden"), filter);
-    QVERIFY(frame()->SendCommand(cmd::FileSaveAs));
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileSaveAs));
     QVERIFY(messages.messages.isEmpty());
     const QString path = fx_->config.Path("kunden.tvx");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.read(native::SignatureSize);
     QCOMPARE(head == QByteArray(native::Signature, native::SignatureSize), !version1);
-    QCOMPARE(frame()->saveAsFilterIndex, unsigned(filter));
+    QCOMPARE(fx_->frame()->saveAsFilterIndex, unsigned(filter));
     QCOMPARE(host->Document().fileFormat, version1 ? FormatVersion1 : FormatCurrent);
     QCOMPARE(FromPath(host->Document().GetPathName()), path);
-    QVERIFY(frame()->MDIGetActive()->windowTitle().startsWith(QStringLiteral("kunden.tvx")));
+    QVERIFY(fx_->frame()->MDIGetActive()->windowTitle().startsWith(QStringLiteral("kunden.tvx")));
     QVERIFY(!host->Document().IsModified());
 }
 
 void MainFrameTest::openDialogPreselectsRememberedFilter()
 {
-    QVERIFY(start("[Settings]\nShowTitle=0\nFileFilters=3,1,1\n"));
+    QVERIFY(fx_->Start("[Settings]\nShowTitle=0\nFileFilters=3,1,1\n"));
     int seen = 0;
     AnswerFileDialog(QString(), 0, &seen);
-    QVERIFY(frame()->SendCommand(cmd::FileOpen));
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileOpen));
     QCOMPARE(seen, 3);
     // A choice made in the dialog is kept and written at the close.
     WriteDatabase(fx_->config.Path("a.tvx"), {"Name"}, 1);
     AnswerFileDialog(fx_->config.Path("a.tvx"), 2);
-    QVERIFY(frame()->SendCommand(cmd::FileOpen));
-    QCOMPARE(frame()->openFilterIndex, 2u);
-    finish();
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileOpen));
+    QCOMPARE(fx_->frame()->openFilterIndex, 2u);
+    fx_->Finish();
     QVERIFY(fx_->config.IniText().contains(QLatin1String("FileFilters=2,1,1")));
 }
 
@@ -382,7 +378,7 @@ void MainFrameTest::failedOpenShowsItsMessage()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     const QString path = fx_->config.Path(name);
     if (!content.isEmpty()) {
         QFile f(path);
@@ -393,12 +389,12 @@ void MainFrameTest::failedOpenShowsItsMessage()
     QVERIFY(!fx_->app->OpenDocumentFile(path));
     QCOMPARE(messages.Texts(), QStringList({QString(message).replace("%1", path)}));
     QCOMPARE(messages.messages.front().type & 0xF0, unsigned(MB_ICONEXCLAMATION));
-    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(fx_->frame()->MdiArea()->subWindowList().isEmpty());
 }
 
 void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     MessageRecorder messages;
     bool fieldDialog = false;
     WhenModal<CFieldsDialog>([&](CFieldsDialog *d) {
@@ -407,21 +403,21 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
         d->InsertButton()->click();
         d->accept();
     });
-    QVERIFY(frame()->SendCommand(cmd::FileNew));
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileNew));
     QTRY_VERIFY(fieldDialog);
-    CDocHost *host = qobject_cast<CMDIChildWnd *>(frame()->MDIGetActive())->GetDocHost();
+    CDocHost *host = qobject_cast<CMDIChildWnd *>(fx_->frame()->MDIGetActive())->GetDocHost();
     QCOMPARE(host->Document().Database().GetFieldCount(), 1);
     QVERIFY(host->Document().IsModified());
     AnswerFileDialog(fx_->config.Path("adressen"), 1);
-    QVERIFY(frame()->SendCommand(cmd::FileSave));
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileSave));
     const QString path = fx_->config.Path("adressen.tvx");
     QCOMPARE(fx_->app->RecentFiles(), QStringList({path}));
     host->CloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(fx_->frame()->MdiArea()->subWindowList().isEmpty());
 
-    QVERIFY(frame()->SendCommand(cmd::FileMru1));
-    auto *child = qobject_cast<CMDIChildWnd *>(frame()->MDIGetActive());
+    QVERIFY(fx_->frame()->SendCommand(cmd::FileMru1));
+    auto *child = qobject_cast<CMDIChildWnd *>(fx_->frame()->MDIGetActive());
     QVERIFY(child);
     QCOMPARE(child->GetDocHost()->Document().Database().GetFieldName(0), std::string("Name"));
     QVERIFY(messages.messages.isEmpty());
@@ -431,7 +427,7 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     WriteDatabase(company, {"Name"}, 0);
     QVERIFY(fx_->app->OpenDocumentFile(company));
     QStringList items;
-    for (QAction *menuAction : frame()->MenuBarWidget()->actions()) {
+    for (QAction *menuAction : fx_->frame()->MenuBarWidget()->actions()) {
         QMenu *menu = menuAction->menu();
         emit menu->aboutToShow();
         for (QAction *a : menu->actions())
@@ -439,26 +435,26 @@ void MainFrameTest::newDatabaseOpensFieldDialogAndReopensFromRecentList()
     }
     QVERIFY(items.contains("&1 " + QString(company).replace("&", "&&")));
     QVERIFY(items.contains("&2 M&&M.tvx"));
-    finish();
+    fx_->Finish();
     QVERIFY(fx_->config.IniText().contains("[Recent File List]\nFile1=" + company + "\nFile2=" + path));
 }
 
 void MainFrameTest::droppedFilesAreOpened()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     WriteDatabase(fx_->config.Path("eins.tvx"), {"A"}, 1);
     WriteDatabase(fx_->config.Path("zwei.tvx"), {"B"}, 2);
     QMimeData data;
     data.setUrls(
         {QUrl::fromLocalFile(fx_->config.Path("eins.tvx")), QUrl::fromLocalFile(fx_->config.Path("zwei.tvx"))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame(), &enter);
+    QCoreApplication::sendEvent(fx_->frame(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame(), &drop);
+    QCoreApplication::sendEvent(fx_->frame(), &drop);
     QVERIFY(drop.isAccepted());
-    QCOMPARE(frame()->MdiArea()->subWindowList().size(), 2);
-    QCOMPARE(frame()->openFilterIndex, 1u);
+    QCOMPARE(fx_->frame()->MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(fx_->frame()->openFilterIndex, 1u);
 }
 
 void MainFrameTest::settingsOkRefreshesRegisteredViews()
@@ -468,36 +464,36 @@ void MainFrameTest::settingsOkRefreshesRegisteredViews()
         views << new CountingView(h);
         return views.back();
     });
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     QVERIFY(fx_->app->OnFileNew());
     QVERIFY(fx_->app->OnFileNew());
-    QCOMPARE(frame()->viewWindowCount, 2);
+    QCOMPARE(fx_->frame()->viewWindowCount, 2);
     bool ok = false;
-    AttachSettingsCommand(*frame(), [&](QWidget *) { return ok; });
-    frame()->OnIdleUpdate();
-    QVERIFY(frame()->QueryCommand(cmd::Settings).IsEnabled());
-    QVERIFY(frame()->SendCommand(cmd::Settings));
+    AttachSettingsCommand(*fx_->frame(), [&](QWidget *) { return ok; });
+    fx_->frame()->OnIdleUpdate();
+    QVERIFY(fx_->frame()->QueryCommand(cmd::Settings).IsEnabled());
+    QVERIFY(fx_->frame()->SendCommand(cmd::Settings));
     QCOMPARE(views[0]->settingsChanges + views[1]->settingsChanges, 0);
     ok = true;
-    QVERIFY(frame()->SendCommand(cmd::Settings));
+    QVERIFY(fx_->frame()->SendCommand(cmd::Settings));
     QCOMPARE(views[0]->settingsChanges, 1);
     QCOMPARE(views[1]->settingsChanges, 1);
 }
 
 void MainFrameTest::atMostFiftyOneViewsAreRegistered()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     CDocHost *host = fx_->app->OnFileNew();  // its window is the first registered view
     QVERIFY(host);
-    QCOMPARE(frame()->viewWindowCount, 1);
+    QCOMPARE(fx_->frame()->viewWindowCount, 1);
     std::vector<std::unique_ptr<CView>> views;
     for (int i = 0; i < 53; ++i) {
         views.push_back(std::make_unique<CMinimalView>(*host));
-        frame()->AddView(views.back().get());
+        fx_->frame()->AddView(views.back().get());
     }
-    QCOMPARE(frame()->viewWindowCount, 51);
-    QCOMPARE(int(frame()->viewWindows.size()), 51);
-    QCOMPARE(frame()->viewWindows.back().data(), views[49].get());
+    QCOMPARE(fx_->frame()->viewWindowCount, 51);
+    QCOMPARE(int(fx_->frame()->viewWindows.size()), 51);
+    QCOMPARE(fx_->frame()->viewWindows.back().data(), views[49].get());
 }
 
 void MainFrameTest::acceleratorsReachTheView_data()
@@ -529,24 +525,24 @@ void MainFrameTest::acceleratorsReachTheView()
         view = new RecordingView(h);
         return view;
     });
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     QVERIFY(fx_->app->OnFileNew());
-    frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame()));
-    frame()->OnIdleUpdate();
+    fx_->frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx_->frame()));
+    fx_->frame()->OnIdleUpdate();
     QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(view->received, QList<unsigned>({id}));
 }
 
 void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
 {
-    QVERIFY(start());
-    frame()->resize(900, 700);
+    QVERIFY(fx_->Start());
+    fx_->frame()->resize(900, 700);
     QCoreApplication::processEvents();
-    const QSize free = frame()->MdiArea()->viewport()->size();
+    const QSize free = fx_->frame()->MdiArea()->viewport()->size();
     QVERIFY(fx_->app->OnFileNew());
     QVERIFY(fx_->app->OnFileNew());
-    const QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
+    const QList<QMdiSubWindow *> windows = fx_->frame()->MdiArea()->subWindowList();
     QCOMPARE(windows.size(), 2);
     const QRect first = windows[0]->geometry();
     const QRect second = windows[1]->geometry();
@@ -559,11 +555,11 @@ void MainFrameTest::newWindowsCoverMostOfTheAreaCascaded()
 
 void MainFrameTest::windowMenuCommands()
 {
-    QVERIFY(start());
+    QVERIFY(fx_->Start());
     CDocHost *host = fx_->app->OnFileNew();
     QVERIFY(host);
-    QVERIFY(frame()->SendCommand(cmd::WindowNew));
-    QList<QMdiSubWindow *> windows = frame()->MdiArea()->subWindowList();
+    QVERIFY(fx_->frame()->SendCommand(cmd::WindowNew));
+    QList<QMdiSubWindow *> windows = fx_->frame()->MdiArea()->subWindowList();
     QCOMPARE(windows.size(), 2);
     QStringList titles;
     for (QMdiSubWindow *w : windows)
@@ -571,7 +567,7 @@ void MainFrameTest::windowMenuCommands()
     QCOMPARE(titles, QStringList({"Unbenannt:1[*]", "Unbenannt:2[*]"}));
     // The window list follows the four window commands.
     QMenu *windowMenu = nullptr;
-    for (QAction *a : frame()->MenuBarWidget()->actions())
+    for (QAction *a : fx_->frame()->MenuBarWidget()->actions())
         if (a->text() == QLatin1String("&Fenster"))
             windowMenu = a->menu();
     QVERIFY(windowMenu);
@@ -581,46 +577,46 @@ void MainFrameTest::windowMenuCommands()
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, QStringList({"Neues &Fenster", "&Überlappend", "&Nebeneinander", "&Symbole anordnen", "-",
                                  "&1 Unbenannt:1", "&2 Unbenannt:2"}));
-    QVERIFY(frame()->SendCommand(cmd::WindowTile));
+    QVERIFY(fx_->frame()->SendCommand(cmd::WindowTile));
     const QRect a = windows[0]->geometry(), b = windows[1]->geometry();
     QVERIFY(!a.intersects(b));
-    QVERIFY(frame()->SendCommand(cmd::WindowCascade));
+    QVERIFY(fx_->frame()->SendCommand(cmd::WindowCascade));
     QVERIFY(windows[0]->geometry().intersects(windows[1]->geometry()));
     windows[0]->showMinimized();
     windows[1]->showMinimized();
-    QVERIFY(frame()->SendCommand(cmd::WindowArrange));
-    const int bottom = frame()->MdiArea()->viewport()->height();
+    QVERIFY(fx_->frame()->SendCommand(cmd::WindowArrange));
+    const int bottom = fx_->frame()->MdiArea()->viewport()->height();
     QCOMPARE(windows[0]->geometry().bottom() + 1, bottom);
     QCOMPARE(windows[1]->geometry().left(), windows[0]->geometry().right() + 1);
     // Ctrl+F6 and Ctrl+Tab go to the other window.
     windows[0]->showNormal();
     windows[1]->showNormal();
-    frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame()));
-    frame()->MdiArea()->setActiveSubWindow(windows[0]);
+    fx_->frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx_->frame()));
+    fx_->frame()->MdiArea()->setActiveSubWindow(windows[0]);
     QTest::keyClick(windows[0]->widget(), Qt::Key_F6, Qt::ControlModifier);
-    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[1]);
+    QCOMPARE(fx_->frame()->MdiArea()->activeSubWindow(), windows[1]);
     QTest::keyClick(windows[1]->widget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(frame()->MdiArea()->activeSubWindow(), windows[0]);
+    QCOMPARE(fx_->frame()->MdiArea()->activeSubWindow(), windows[0]);
     // Closing one of two windows of a changed database (Ctrl+F4) asks nothing; the last one asks.
     host->Document().SetModifiedFlag();
     MessageRecorder messages;
     QTest::keyClick(windows[0]->widget(), Qt::Key_F4, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(messages.messages.isEmpty());
-    windows = frame()->MdiArea()->subWindowList();
+    windows = fx_->frame()->MdiArea()->subWindowList();
     QCOMPARE(windows.size(), 1);
     windows[0]->close();
     QCOMPARE(messages.messages.size(), 1);
-    QCOMPARE(frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
+    QCOMPARE(fx_->frame()->MdiArea()->subWindowList().size(), 1);  // answered Cancel
     // Alt+F4 closes the frame the way the close box does: it asks first, and Cancel keeps it.
     messages.messages.clear();
     QTest::keyClick(windows[0]->widget(), Qt::Key_F4, Qt::AltModifier);
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("Änderungen speichern unter Unbenannt?")}));
-    QVERIFY(frame()->isVisible());
+    QVERIFY(fx_->frame()->isVisible());
     messages.answers = {int(IDNO)};
-    QTest::keyClick(frame(), Qt::Key_F4, Qt::AltModifier);
-    QVERIFY(!frame()->isVisible());
+    QTest::keyClick(fx_->frame(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!fx_->frame()->isVisible());
 }
 
 void MainFrameTest::helpModeShowsTopicOfClickedButton()
@@ -628,20 +624,21 @@ void MainFrameTest::helpModeShowsTopicOfClickedButton()
     fx_->config.WriteIni("[Settings]\nShowTitle=0\n");
     auto *app = new HelpRecordingApp;
     QVERIFY(fx_->Run(app));
-    frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame()));
-    QTest::keyClick(frame(), Qt::Key_F1, Qt::ShiftModifier);
-    QVERIFY(frame()->InHelpMode());
-    QCOMPARE(frame()->PaneText(0), QStringLiteral("Wählen Sie ein Objekt aus, zu dem Hilfe angezeigt werden soll."));
+    fx_->frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx_->frame()));
+    QTest::keyClick(fx_->frame(), Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(fx_->frame()->InHelpMode());
+    QCOMPARE(fx_->frame()->PaneText(0),
+             QStringLiteral("Wählen Sie ein Objekt aus, zu dem Hilfe angezeigt werden soll."));
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
-    QWidget *openButton = frame()->ToolBar()->widgetForAction(frame()->ToolBarAction(cmd::FileOpen));
+    QWidget *openButton = fx_->frame()->ToolBar()->widgetForAction(fx_->frame()->ToolBarAction(cmd::FileOpen));
     QTest::mouseClick(openButton, Qt::LeftButton);
-    QVERIFY(!frame()->InHelpMode());
+    QVERIFY(!fx_->frame()->InHelpMode());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(app->contexts, QList<unsigned long>({HelpCommandBase + cmd::FileOpen}));
-    QVERIFY(frame()->MdiArea()->subWindowList().isEmpty());  // the command itself did not run
+    QVERIFY(fx_->frame()->MdiArea()->subWindowList().isEmpty());  // the command itself did not run
     // F1 asks for the help of the current situation: the main window.
-    QTest::keyClick(frame(), Qt::Key_F1);
+    QTest::keyClick(fx_->frame(), Qt::Key_F1);
     QCOMPARE(app->contexts.back(), HelpResourceBase + 2);
 }
 

@@ -30,9 +30,11 @@ public:
 
     CMainFrame *frame() const { return app->MainFrame(); }
 
-    // Writes ini as TAVIR.INI (unless it is empty) and starts the program with
-    // commandLine; false when the start fails.
-    [[nodiscard]] bool Start(const QByteArray &ini, const QString &commandLine = QString())
+    // Writes ini as TAVIR.INI (unless it is empty; by default one that turns the
+    // title picture off) and starts the program with commandLine; false when the
+    // start fails.
+    [[nodiscard]] bool Start(const QByteArray &ini = "[Settings]\nShowTitle=0\n",
+                             const QString &commandLine = QString())
     {
         if (!ini.isEmpty())
             config.WriteIni(ini);
