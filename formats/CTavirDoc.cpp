@@ -206,11 +206,13 @@ bool CTavirDoc::OnOpenDocument(const std::string &path)
         report(FileErrorStringId(err, FileOp::Open), FileErrorMessage(err, FileOp::Open, path));
         return false;
     }
-    bool ok;
-    {
+    // A file read ahead while the program started is there already: no wait
+    // cursor for it (the cursor's first use loads its theme).
+    bool ok = takePreRead(st);
+    if (!ok) {
         WaitScope wait(*this);
         try {
-            ok = takePreRead(st) || readByType(file.fd, TypeOfPath(path), path);
+            ok = readByType(file.fd, TypeOfPath(path), path);
         } catch (const std::bad_alloc &) {
             ok = false;
             report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed)));

@@ -1,5 +1,6 @@
 #include "framework/windowPlacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -28,6 +29,25 @@ private:
     QEventLoop &loop_;
 };
 
+// Notes whether any widget of a window has painted while it is installed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted() const { return painted_; }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window_)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    bool painted_ = false;
+};
+
 }  // namespace
 
 bool WaitUntilOnScreen(QWidget *window, int maxMs)
@@ -37,6 +57,7 @@ bool WaitUntilOnScreen(QWidget *window, int maxMs)
     auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
     if (exposed())
         return true;
+    PaintWatch paints(window);
     if (QWindow *handle = window->windowHandle()) {
         // Waits in an event loop of its own, which ends on the expose or after
         // maxMs: the program's own posted events and timers keep running meanwhile,
@@ -46,9 +67,10 @@ bool WaitUntilOnScreen(QWidget *window, int maxMs)
         QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::AllEvents);
     }
-    // The window manager's last move and the first paint come right after.
+    // The window manager's last move and the first paint come right after;
+    // where the exposure has not painted the window yet, it is painted now.
     QCoreApplication::processEvents();
-    if (exposed())
+    if (exposed() && !paints.painted())
         window->repaint();
     return exposed();
 }

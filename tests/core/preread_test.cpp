@@ -13,6 +13,7 @@
 #include "formats/byteio.h"
 #include "formats/nativeFile.h"
 #include "formats/preRead.h"
+#include "tests/core/messageCountingUi.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
@@ -36,6 +37,12 @@ void writeDatabase(const std::string &path, const Rows &rows)
     ASSERT_TRUE(WriteNative(w, db, PrintSettings{}));
     ::close(fd);
 }
+
+// Counts the wait cursors the document shows.
+struct WaitCountingUi : MessageCountingUi {
+    int waitCursors = 0;
+    void BeginWaitCursor() override { ++waitCursors; }
+};
 
 struct stat statOf(const std::string &path)
 {
@@ -101,8 +108,13 @@ TEST(PreRead, DocumentShowsWhatTheFileHoldsWhenItOpens)
         if (rewritten)
             writeDatabase(path, changed);
         CTavirDoc doc;
+        WaitCountingUi ui;
+        doc.SetUi(&ui);
         ASSERT_TRUE(doc.OnOpenDocument(path));
         EXPECT_EQ(rowsOf(doc.Database()), rewritten ? changed : first);
+        // What was read ahead is there at once; only a read of its own makes the user wait.
+        EXPECT_EQ(ui.waitCursors, rewritten ? 1 : 0);
+        EXPECT_TRUE(ui.messages.empty());
         EXPECT_FALSE(doc.IsModified());
         EXPECT_EQ(doc.GetPathName(), path);
     }
