@@ -5,12 +5,15 @@
 # turn, with the page faults of a process that reads the file once (target:
 # first read <= 1.5 x the warm read). The same for the first sort by three keys
 # against the later ones, each from the file's order (target: the first costs
-# what later ones cost).
-# Usage: bench/firstread.sh [build folder] [processes]
+# what later ones cost). With a pause (seconds), each read process starts after
+# the machine has idled that long, as a user's first open does; a system that
+# hands free memory back to a hypervisor shows the cost of getting it again then.
+# Usage: bench/firstread.sh [build folder] [processes] [pause]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${2:-15}
+pause=${3:-0}
 bin=$build/bench/firstread_bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -21,6 +24,7 @@ for set in full worst; do for ext in tvx dbf sdf; do files+=("$set.$ext"); done;
 for f in "${files[@]}"; do "$bin" "$tmp/$f" 1 >/dev/null; done  # the files into the page cache
 for ((i = 0; i < runs; i++)); do
   for f in "${files[@]}"; do
+    sleep "$pause"
     read -r first warm < <("$bin" "$tmp/$f")
     echo "$first" >>"$tmp/$f.first"
     echo "$warm" >>"$tmp/$f.warm"
@@ -33,7 +37,7 @@ for ((i = 0; i < runs; i++)); do
     echo "$first" >>"$tmp/$set.sort.cold"
   done
 done
-echo "== first read in a fresh process against the warm read (median of $runs processes; target <= 1.5 x)"
+echo "== first read in a fresh process against the warm read (median of $runs processes, ${pause} s pause before each; target <= 1.5 x)"
 for f in "${files[@]}"; do
   first=$(median <"$tmp/$f.first")
   warm=$(median <"$tmp/$f.warm")

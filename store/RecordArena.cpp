@@ -25,6 +25,7 @@ namespace tavir {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugeAdvised = size_t(16) << 20;
 constexpr size_t kSmallBlock = size_t(64) << 10;
 constexpr size_t kAlign = 8;
 constexpr size_t kSlotRun = 64;  // record slots carved at once beyond the expected ones
@@ -107,9 +108,14 @@ void RecordArena::addBlock(size_t atLeast)
 #ifdef MADV_HUGEPAGE
         // Advice only: ignored where not offered. An aligned block advises its
         // whole huge pages; an unaligned one all of it (the kernel uses what
-        // lies aligned inside).
+        // lies aligned inside). At most the first kHugeAdvised bytes are
+        // advised: enough for a full database, while a system that has handed
+        // its free 2 MB blocks back to a hypervisor makes each huge page beyond
+        // the few it keeps ready cost milliseconds to fault in again (a large
+        // file's first read after a pause took four times as long as with
+        // small pages).
         if (huge)
-            ::madvise(base, mapped > size ? size / kHugePage * kHugePage : size, MADV_HUGEPAGE);
+            ::madvise(base, std::min(mapped > size ? size / kHugePage * kHugePage : size, kHugeAdvised), MADV_HUGEPAGE);
 #endif
         block.base = base;
     } else {

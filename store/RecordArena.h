@@ -2,10 +2,10 @@
 // The memory of one database's records and values: a few large blocks, the first
 // one sized from the file being read, later ones each as large as all before
 // (at least GrowthStep). Blocks of a huge page or more are aligned to 2 MB and
-// their whole huge pages advised for transparent huge pages, so that reading a
-// file faults a few large pages instead of thousands of small ones; only the
-// pages written to count as resident, and the rest of a block beyond its last
-// whole huge page keeps small pages, so a block sized to need raises no peak.
+// their first whole huge pages (up to 16 MB) advised for transparent huge pages,
+// so that reading a file faults a few large pages instead of thousands of small
+// ones; only the pages written to count as resident, and the rest of a block
+// keeps small pages, so a block sized to need raises no peak.
 //
 // Record slots of one fixed size are taken from runs of their own (the first
 // block begins with room for the records expected, later runs hold a few dozen)
