@@ -8,7 +8,7 @@
 # the ratios to the minimal program (targets: first start <= 1.5 x, full set in
 # the list <= 1.25 x) and the peak memory of the start with the full set
 # (target <= 48 MB).
-# Usage: bench/startup.sh [build folder] [runs]
+# Usage: bench/startup.sh [build folder] [runs] [--reset]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -23,16 +23,21 @@ xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-# A private X server when Xvfb is there, else Qt's offscreen platform.
+# A private X server when Xvfb is there, else Qt's offscreen platform. By
+# default the server stays up between the programs, as a desktop's does (its
+# window manager and panels stay connected); --reset lets it reset whenever the
+# last program has gone, which it then does while the next one connects.
+reset="" server_options=(-noreset)
+[ "${3:-}" = --reset ] && reset=1 server_options=()
 if command -v Xvfb >/dev/null; then
   for n in $(seq 150 199); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
   done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp "${server_options[@]}" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   export DISPLAY=$display QT_QPA_PLATFORM=xcb
-  platform="Xvfb"
+  platform="Xvfb${reset:+, resetting}"
 else
   export QT_QPA_PLATFORM=offscreen
   platform="offscreen"
