@@ -1,5 +1,6 @@
 // Tavir: a single-user flat-file database for the desktop.
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -18,32 +19,48 @@
 
 namespace {
 
-// Quits from the main event loop: a paint inside start-up's own wait for the
-// window (events handled before the loop runs) would otherwise quit nothing.
-void quitFromTheLoop()
-{
-    if (tavir::AfxGetApp() && tavir::AfxGetApp()->InMainLoop())
-        QCoreApplication::quit();
-    else
-        QTimer::singleShot(0, qApp, quitFromTheLoop);
-}
-
 // For the start-up benchmark: with TAVIR_EXIT_AFTER_PAINT set, the program ends as
-// soon as its main window has painted once.
+// soon as its main window has painted once and, where a database window was
+// opened in it at start, that window has painted too. It quits from the main
+// event loop: a paint inside start-up's own wait for the window (events handled
+// before the loop runs) would otherwise quit nothing.
 class ExitAfterPaint : public QObject {
 public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         auto *w = qobject_cast<QWidget *>(o);
-        if (e->type() == QEvent::Paint && w && w->window() == tavir::AfxGetMainWnd() && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, qApp, quitFromTheLoop);
+        if (e->type() != QEvent::Paint || !w || w->window() != tavir::AfxGetMainWnd())
+            return false;
+        if (insideDatabaseWindow(w))
+            databasePainted_ = true;
+        if (!queued_) {
+            queued_ = true;
+            QTimer::singleShot(0, qApp, [this] { quitOnceShown(); });
         }
         return false;
     }
 
 private:
-    bool done_ = false;
+    static bool insideDatabaseWindow(QWidget *w)
+    {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<QMdiSubWindow *>(w))
+                return true;
+        return false;
+    }
+
+    void quitOnceShown()
+    {
+        QWidget *frame = tavir::AfxGetMainWnd();
+        const bool databaseOpen = frame && frame->findChild<QMdiSubWindow *>();
+        if (tavir::AfxGetApp() && tavir::AfxGetApp()->InMainLoop() && (!databaseOpen || databasePainted_))
+            QCoreApplication::quit();
+        else
+            QTimer::singleShot(0, qApp, [this] { quitOnceShown(); });
+    }
+
+    bool queued_ = false;
+    bool databasePainted_ = false;
 };
 
 }  // namespace
