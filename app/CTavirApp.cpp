@@ -3,6 +3,9 @@
 #include "app/afterFirstPaint.h"
 #include "app/desktopIntegration.h"
 
+#include <exception>
+#include <system_error>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -198,11 +201,24 @@ bool CTavirApp::InitInstance()
     titleShownAt = GetCurrentTime();
     // Opening the audio device, writing the desktop's registration and opening
     // the collator for the first sort wait for the main window's first paint.
+    // The registration (files written, helper programs started) and the
+    // collator take a second thread, so that the window answers meanwhile.
     RunAfterFirstPaint(frame, [this, program = QCoreApplication::applicationFilePath()] {
         if (titleWindow)
             titleWindow->StartSound();
-        StartDetached(WriteDesktopIntegration(program, UserDesktopFolders()));
-        PrepareCollation();
+        auto work = [program, folders = UserDesktopFolders()] {
+            try {
+                StartDetached(WriteDesktopIntegration(program, folders));
+                PrepareCollation();
+            } catch (const std::exception &) {
+                // Without memory: no registration this time; a sort opens the collator itself.
+            }
+        };
+        try {
+            afterFirstPaint_ = std::jthread(work);
+        } catch (const std::system_error &) {
+            work();  // no thread to be had
+        }
     });
 
     if (!commandLine_.isEmpty())
@@ -235,6 +251,8 @@ bool CTavirApp::OnIdle(long count)
 
 int CTavirApp::ExitInstance()
 {
+    if (afterFirstPaint_.joinable())
+        afterFirstPaint_.join();
     if (ctl3dRegistered)
         Ctl3dUnregister();
     // Written with the frame's placement, the recent files and PreviewPages in

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <QPointer>
 #include <QString>
@@ -87,6 +88,9 @@ private:
     QString commandLine_;
     std::unique_ptr<Mci> mci_;
     QPointer<CHelpWindow> helpWindow_;
+    // The desktop's registration and the collator's preparation, begun after
+    // the first paint; joined at the end.
+    std::jthread afterFirstPaint_;
 };
 
 CTavirApp *TavirApp();

@@ -47,10 +47,14 @@ mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 QT_QPA_PLATFORM=offscreen "$build/bench/grid_bench" --make-file "$work/full.tvx"
 
 # Fresh settings for each run: none for a first start, list view without the
-# title picture for the start with the full set.
+# title picture for the start with the full set. A first start also finds no
+# desktop registration; a start with settings is a later one and finds the
+# registration an earlier start wrote (data-list, kept from run to run).
 settings() {
-  rm -rf "$work/config" "$work/data"
+  rm -rf "$work/config" "$work/data-first"
+  data=$work/data-first
   if [ "$1" = list ]; then
+    data=$work/data-list
     mkdir -p "$work/config/tavir"
     printf '[Settings]\nShowTitle=0\nStandardView=1\n' >"$work/config/tavir/TAVIR.INI"
   fi
@@ -62,7 +66,7 @@ once() { # kind program [file]: microseconds from start to its exit after the fi
   for try in 1 2 3; do
     settings "$kind"
     start=$EPOCHREALTIME
-    if XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$@" >/dev/null 2>"$work/stderr"; then
+    if XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$data "$@" >/dev/null 2>"$work/stderr"; then
       end=$EPOCHREALTIME
       awk -v a="$start" -v b="$end" 'BEGIN { printf "%d\n", (b - a) * 1e6 }'
       return
@@ -89,7 +93,7 @@ l=$(median <"$work/l")
 rt=$(awk -v t="$t" -v m="$m" 'BEGIN {printf "%.2f", t / m}')
 rl=$(awk -v t="$l" -v m="$m" 'BEGIN {printf "%.2f", t / m}')
 settings list
-kib=$(XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data /usr/bin/time -f %M "$tavir" "$work/full.tvx" 2>&1 >/dev/null |
+kib=$(XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$data /usr/bin/time -f %M "$tavir" "$work/full.tvx" 2>&1 >/dev/null |
   tail -n 1)
 echo "== start to first paint ($platform, median of $runs interleaved runs)"
 printf '   minimal Qt window          %6s ms\n' "$(ms "$m")"
