@@ -3,6 +3,7 @@
 // --version answer on standard output, and a start without a graphical desktop
 // ends with one German line instead of the toolkit's abort.
 #include <optional>
+#include <string>
 
 namespace tavir {
 
@@ -16,5 +17,10 @@ std::optional<int> HandleCommandLineAlone(int argc, char **argv);
 // socket, or an X display whose local socket exists (a remote X display is
 // taken on trust).
 bool DisplayReachable();
+
+// True when the kernel lists a listening Unix socket bound to path (or to path
+// in the abstract namespace) in this network namespace; found without
+// connecting to it.
+bool ListeningUnixSocket(const std::string &path);
 
 }  // namespace tavir

@@ -5,6 +5,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "app/commandLine.h"
+
 class CommandLineTest : public QObject {
     Q_OBJECT
 
@@ -75,6 +84,30 @@ private slots:
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("Tavir braucht eine grafische Oberfläche")), qPrintable(r.err));
+    }
+
+    // The display check finds a listening socket without connecting to it (an X
+    // server counts every connection as a client), and tells a socket that is
+    // only bound, or gone, from one that listens.
+    void listeningSocketIsFoundWithoutAConnection()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("X5")).toStdString();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        QVERIFY(!tavir::ListeningUnixSocket(path));  // bound, not listening
+        QCOMPARE(::listen(fd, 4), 0);
+        QVERIFY(tavir::ListeningUnixSocket(path));
+        QVERIFY(!tavir::ListeningUnixSocket(path + "9"));
+        errno = 0;
+        QCOMPARE(::accept(fd, nullptr, nullptr), -1);  // nobody connected
+        QVERIFY(errno == EAGAIN || errno == EWOULDBLOCK);
+        ::close(fd);
+        QVERIFY(!tavir::ListeningUnixSocket(path));
     }
 
     void aFileNamedLikeAnOptionAmongOthersIsNoOption()
