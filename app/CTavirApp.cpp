@@ -42,6 +42,7 @@
 #include "platform/mci.h"
 #include "platform/profile.h"
 #include "platform/systemFacts.h"
+#include "platform/threadPlacement.h"
 #include "resources/commandIds.h"
 #include "resources/strings/stringTable.h"
 
@@ -216,6 +217,7 @@ bool CTavirApp::InitInstance()
         };
         try {
             afterFirstPaint_ = std::jthread(work);
+            KeepOffCallersCpu(afterFirstPaint_.native_handle());
         } catch (const std::system_error &) {
             work();  // no thread to be had
         }

@@ -12,6 +12,7 @@
 #include "app/CTitleWindow.h"
 #include "app/commandLine.h"
 #include "formats/preRead.h"
+#include "platform/threadPlacement.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/translations.h"
 #include "app/viewFeatures.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     // with text would wait for: it is read on a second thread while the
     // connection to the display is made.
     std::thread fonts([] { FcInit(); });
+    tavir::KeepOffCallersCpu(fonts.native_handle());
     QApplication qapp(argc, argv);
     // Without a file to open, the title picture shows first: it is decoded
     // while the main window is made.

@@ -8,6 +8,7 @@
 #include "formats/CTavirDoc.h"
 #include "formats/byteio.h"
 #include "formats/nativeFile.h"
+#include "platform/threadPlacement.h"
 
 namespace tavir {
 namespace {
@@ -85,6 +86,7 @@ void StartNativePreRead(const std::string &path)
     std::lock_guard lock(state.mutex);
     try {
         state.thread = std::jthread(readAhead, path);
+        KeepOffCallersCpu(state.thread.native_handle());
     } catch (const std::system_error &) {
         // No thread: the document reads the file when it opens.
     }

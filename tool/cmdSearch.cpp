@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/collate.h"
+#include "platform/threadPlacement.h"
 #include "resources/strings/stringTable.h"
 #include "store/search.h"
 #include "store/sort.h"
@@ -113,8 +114,8 @@ int runSort(const Args &args)
         std::jthread collation;
         try {
             collation = std::jthread(PrepareCollation);
-        } catch (const std::system_error &) {
-        }
+            KeepOffCallersCpu(collation.native_handle());
+        } catch (const std::system_error &) {}
         doc = OpenDocument(args.positional[0], args);
     }
     if (!SortRecords(doc->Database(), keys))
