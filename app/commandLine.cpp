@@ -42,39 +42,12 @@ bool SocketAnswers(const std::string &path, bool abstract = false)
 }
 
 // ":1", ":1.0" or "unix:1" name the local socket /tmp/.X11-unix/X1; anything with
-// a host in front is a remote display.
-}  // namespace
-
-bool ListeningUnixSocket(const std::string &path)
-{
-    std::FILE *f = std::fopen("/proc/net/unix", "re");
-    if (!f)
-        return false;
-    constexpr unsigned long AcceptsConnections = 0x10000;  // the listening flag
-    char line[512];
-    bool found = false;
-    if (std::fgets(line, sizeof line, f)) {  // the heading
-        while (!found && std::fgets(line, sizeof line, f)) {
-            // Num RefCount Protocol Flags Type St Inode Path
-            unsigned long flags = 0;
-            char bound[256] = "";
-            if (std::sscanf(line, "%*s %*s %*s %lx %*s %*s %*s %255s", &flags, bound) == 2 &&
-                (flags & AcceptsConnections) != 0)
-                found = path == (bound[0] == '@' ? bound + 1 : bound);
-        }
-    }
-    std::fclose(f);
-    return found;
-}
-
-namespace {
-
-// A local X display is reachable when its socket listens. The kernel's list
-// tells without a connection: a connection that closes again counts as a client
-// for the X server, and a server left with no other client resets when it
-// goes, which the program's own connection then has to wait for. A socket the
-// list does not show (one bound in another network namespace, as a container
-// may see it) is tried by connecting.
+// a host in front is a remote display. A local display is reachable when its
+// socket listens. The kernel's list tells without a connection: a connection
+// that closes again counts as a client for the X server, and a server left with
+// no other client resets when it goes, which the program's own connection then
+// has to wait for. A socket the list does not show (one bound in another
+// network namespace, as a container may see it) is tried by connecting.
 bool XDisplayReachable(const std::string &display)
 {
     if (display.empty())
@@ -141,6 +114,28 @@ std::optional<int> HandleCommandLineAlone(int argc, char **argv)
         return 1;
     }
     return std::nullopt;
+}
+
+bool ListeningUnixSocket(const std::string &path)
+{
+    std::FILE *f = std::fopen("/proc/net/unix", "re");
+    if (!f)
+        return false;
+    constexpr unsigned long AcceptsConnections = 0x10000;  // the listening flag
+    char line[512];
+    bool found = false;
+    if (std::fgets(line, sizeof line, f)) {  // the heading
+        while (!found && std::fgets(line, sizeof line, f)) {
+            // Num RefCount Protocol Flags Type St Inode Path
+            unsigned long flags = 0;
+            char bound[256] = "";
+            if (std::sscanf(line, "%*s %*s %*s %lx %*s %*s %*s %255s", &flags, bound) == 2 &&
+                (flags & AcceptsConnections) != 0)
+                found = path == (bound[0] == '@' ? bound + 1 : bound);
+        }
+    }
+    std::fclose(f);
+    return found;
 }
 
 }  // namespace tavir
