@@ -183,6 +183,13 @@ bool CTavirApp::InitInstance()
     if (!mci_)
         mci_ = CreateProgramMci();
     AttachFrameFeatures(*frame, *this);
+    // A database read ahead while the windows were made opens before the frame
+    // shows, so that the frame's first paint shows it too. Any other (another
+    // format, a read still going on or failed) opens once the frame is on the
+    // screen, so that a message about it has the frame behind it.
+    const bool openEarly = !commandLine_.isEmpty() && NativePreReadReady();
+    if (openEarly)
+        openCommandLineDocument(*frame);
     frame->ShowAtStart(startupShowCommand);
     // The frame with its menu and toolbar is painted, where the window manager
     // put it, before the title picture or a message box opens over it.
@@ -223,13 +230,18 @@ bool CTavirApp::InitInstance()
         }
     });
 
-    if (!commandLine_.isEmpty())
-        OpenDocumentFile(commandLine_);
-    DropNativePreRead();  // what the open did not take
-    if (CMDIChildWnd *child = frame->MDIGetActive())
-        child->showMaximized();
+    if (!commandLine_.isEmpty() && !openEarly)
+        openCommandLineDocument(*frame);
     frame->update();
     return true;
+}
+
+void CTavirApp::openCommandLineDocument(CMainFrame &frame)
+{
+    OpenDocumentFile(commandLine_);
+    DropNativePreRead();  // what the open did not take
+    if (CMDIChildWnd *child = frame.MDIGetActive())
+        child->showMaximized();
 }
 
 bool CTavirApp::OnIdle(long count)

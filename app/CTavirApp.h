@@ -82,6 +82,8 @@ private:
     // settings are stored and written. True when it closed with OK.
     bool runSettingsDialog(CMainFrame &frame, QWidget *parent);
     void registerFileType();
+    // Opens the database named on the command line in a maximised window.
+    void openCommandLineDocument(CMainFrame &frame);
 
     class AppEnvironment;
     std::unique_ptr<AppEnvironment> environment_;

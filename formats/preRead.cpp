@@ -1,5 +1,6 @@
 #include "formats/preRead.h"
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -26,6 +27,8 @@ struct PreRead {
     bool ok = false;
     struct stat file {};
     PreReadFile result;
+    // Set by the thread as its last step when ok; cleared with the result.
+    std::atomic<bool> ready{false};
     // Last, so that at the program's end it is joined before the rest goes.
     std::jthread thread;  // joined by whoever takes or drops the result
 };
@@ -59,6 +62,8 @@ void readAhead(const std::string &path)
         // The document reads it again and reports the lack of memory itself.
     }
     ::close(fd);
+    if (state.ok)
+        state.ready.store(true, std::memory_order_release);
 }
 
 // Waits for the thread (the caller holds the mutex), so that what it left can be read.
@@ -70,6 +75,7 @@ void join(PreRead &state)
 
 void clear(PreRead &state)
 {
+    state.ready.store(false, std::memory_order_relaxed);
     state.ok = false;
     state.file = {};
     state.result = {};
@@ -102,6 +108,11 @@ std::optional<PreReadFile> TakeNativePreRead(const struct stat &file)
         taken = std::move(state.result);
     clear(state);
     return taken;
+}
+
+bool NativePreReadReady()
+{
+    return preRead().ready.load(std::memory_order_acquire);
 }
 
 void DropNativePreRead()

@@ -30,6 +30,11 @@ void StartNativePreRead(const std::string &path);
 // A read-ahead is taken or dropped by the first call.
 std::optional<PreReadFile> TakeNativePreRead(const struct stat &file);
 
+// True when a read-ahead has ended with the records of its file, so that taking
+// them waits for nothing (unless the file has changed since, its open finds
+// them). Does not wait.
+bool NativePreReadReady();
+
 // Drops a read-ahead that nothing took (waits for it to end).
 void DropNativePreRead();
 

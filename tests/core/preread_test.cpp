@@ -95,6 +95,36 @@ TEST(PreRead, TakenOnlyForTheSameUnchangedFileAndOnce)
     EXPECT_FALSE(TakeNativePreRead(statOf(dir.file("c.dbf"))).has_value());
 }
 
+// Ready tells, without waiting, that a take would find the records: only once
+// a read of a good file has ended, and no longer once they are taken.
+TEST(PreRead, ReadyOnlyWithRecordsToTake)
+{
+    TestDir dir;
+    const std::string good = dir.file("gut.tvx"), bad = dir.file("kaputt.tvx");
+    writeDatabase(good, {{"Meier"}});
+    writeAll(bad, "not a database");
+    auto readyWithin = [](int ms) {
+        for (int waited = 0; waited < ms; waited += 5) {
+            if (NativePreReadReady())
+                return true;
+            ::usleep(5000);
+        }
+        return NativePreReadReady();
+    };
+    StartNativePreRead(good);
+    EXPECT_TRUE(readyWithin(5000));
+    EXPECT_TRUE(TakeNativePreRead(statOf(good)).has_value());
+    EXPECT_FALSE(NativePreReadReady());
+
+    StartNativePreRead(bad);
+    EXPECT_FALSE(readyWithin(300));
+    EXPECT_FALSE(TakeNativePreRead(statOf(bad)).has_value());
+
+    StartNativePreRead(dir.file("kunden.dbf"));  // not read ahead at all
+    EXPECT_FALSE(NativePreReadReady());
+    DropNativePreRead();
+}
+
 TEST(PreRead, DocumentShowsWhatTheFileHoldsWhenItOpens)
 {
     TestDir dir;
