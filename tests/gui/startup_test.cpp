@@ -19,6 +19,7 @@
 #include "dialogs/CFieldsDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
+#include "formats/preRead.h"
 #include "framework/tickCount.h"
 #include "recordingMci.h"
 #include "tests/shared/scopedOverride.h"
@@ -42,6 +43,8 @@ private slots:
     void titleStaysFor2500Milliseconds();
     void commandLineFileOpensMaximised_data();
     void commandLineFileOpensMaximised();
+    void readAheadFileIsInTheFramesFirstShow_data();
+    void readAheadFileIsInTheFramesFirstShow();
     void unreadableCommandLineFileIsReportedAndProgramRuns();
     void fileTypeEntryIsWrittenOnlyWhenMissing_data();
     void fileTypeEntryIsWrittenOnlyWhenMissing();
@@ -314,6 +317,50 @@ void StartupTest::commandLineFileOpensMaximised()
     fx_->app->OnIdle(0);
     QCoreApplication::processEvents();
     QVERIFY(!dialogShown);
+}
+
+// A file read ahead to its end opens before the frame shows, so that the
+// frame's first paint has its window; without a finished read-ahead it opens
+// once the frame is on the screen.
+void StartupTest::readAheadFileIsInTheFramesFirstShow_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read ahead") << true;
+    QTest::newRow("not read ahead") << false;
+}
+
+void StartupTest::readAheadFileIsInTheFramesFirstShow()
+{
+    QFETCH(bool, readAhead);
+    const QString path = fx_->config.Path("kunden.tvx");
+    WriteDatabase(path, {"Name", "Ort"}, 3);
+    if (readAhead) {
+        StartNativePreRead(ToPath(path));
+        QTRY_VERIFY(NativePreReadReady());
+    }
+    struct ShowWatch : QObject {
+        std::optional<bool> databaseWindowAtShow;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (auto *frame = qobject_cast<CMainFrame *>(o);
+                frame && e->type() == QEvent::Show && !databaseWindowAtShow)
+                databaseWindowAtShow = !frame->MdiArea()->subWindowList().isEmpty();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    MessageRecorder messages;
+    const bool started = start(QByteArray(), path);
+    qApp->removeEventFilter(&watch);
+    QVERIFY(started);
+    QVERIFY(watch.databaseWindowAtShow.has_value());
+    QCOMPARE(*watch.databaseWindowAtShow, readAhead);
+    auto *child = qobject_cast<CMDIChildWnd *>(fx_->app->MainFrame()->MDIGetActive());
+    QVERIFY(child);
+    QVERIFY(child->isMaximized());
+    QCOMPARE(child->GetDocHost()->Document().Database().GetRecordCount(), 3);
+    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(!NativePreReadReady());  // taken
 }
 
 void StartupTest::unreadableCommandLineFileIsReportedAndProgramRuns()
