@@ -50,6 +50,8 @@ void readAhead(const std::string &path)
         return;
     try {
         auto database = std::make_unique<PersonList>();
+        // Read beside the program's start: small pages (RecordArena::Pages).
+        database->UseSmallPages();
         PrintSettings print;
         ByteReader in(fd);
         if (ReadNative(in, *database, print) == NativeRead::ReadOk && ::fstat(fd, &after) == 0 &&

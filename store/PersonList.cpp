@@ -15,7 +15,8 @@ PersonList::~PersonList()
 RecordArena &PersonList::arena()
 {
     if (!arena_)
-        arena_ = RecordArena::Create(0, 0, sizeof(Person));
+        arena_ = RecordArena::Create(0, 0, sizeof(Person),
+                                     smallPages_ ? RecordArena::Pages::Small : RecordArena::Pages::HugeWhereOffered);
     return *arena_;
 }
 
@@ -23,7 +24,9 @@ void PersonList::PrepareRecords(size_t records, size_t valueBytes)
 {
     if (head_)
         return;
-    RecordArena *fresh = RecordArena::Create(records, valueBytes, sizeof(Person));
+    RecordArena *fresh =
+        RecordArena::Create(records, valueBytes, sizeof(Person),
+                            smallPages_ ? RecordArena::Pages::Small : RecordArena::Pages::HugeWhereOffered);
     if (arena_)
         arena_->Release();
     arena_ = fresh;

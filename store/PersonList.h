@@ -75,6 +75,8 @@ public:
     // records holding at most valueBytes bytes of values together (a new arena,
     // sized from the file). Does nothing while the list holds records.
     void PrepareRecords(size_t records, size_t valueBytes);
+    // Keeps the arenas made from now on to small pages (RecordArena::Pages).
+    void UseSmallPages() { smallPages_ = true; }
     // The arena's address space and the bytes handed out of it (0 without one).
     size_t ArenaReservedBytes() const;
     size_t ArenaUsedBytes() const;
@@ -134,6 +136,7 @@ private:
     Person *head_ = nullptr;
     Person *tail_ = nullptr;
     RecordArena *arena_ = nullptr;  // one reference held while set
+    bool smallPages_ = false;
     char fieldDelimiter_ = ',';
     char dataDelimiter_ = '"';
 };

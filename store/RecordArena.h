@@ -26,10 +26,16 @@ namespace tavir {
 
 class RecordArena {
 public:
+    // Whether large blocks are advised for huge pages. Small pages suit a read
+    // that runs beside the program's start: there huge pages were slow to fault
+    // in (milliseconds each, where the system must first get them back) in a
+    // third of the starts measured, small ones never.
+    enum class Pages { HugeWhereOffered, Small };
+
     // An arena with room for slots records and valueBytes more (0, 0: a small
     // first block), counting the caller as its owner. Throws std::bad_alloc
     // when no memory is left.
-    static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize);
+    static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages = Pages::HugeWhereOffered);
 
     RecordArena(const RecordArena &) = delete;
     RecordArena &operator=(const RecordArena &) = delete;
@@ -54,7 +60,7 @@ public:
     static constexpr size_t GrowthStep = size_t(1) << 20;
 
 private:
-    RecordArena(size_t slotSize) : slotSize_(slotSize) {}
+    RecordArena(size_t slotSize, Pages pages) : slotSize_(slotSize), pages_(pages) {}
     ~RecordArena();
     void addBlock(size_t atLeast);
     char *carve(size_t n, size_t align);
@@ -69,6 +75,7 @@ private:
     };
 
     const size_t slotSize_;
+    const Pages pages_;
     std::atomic<size_t> refs_{1};
     std::vector<Block> blocks_;
     char *next_ = nullptr;  // the free rest of the newest block

@@ -5,8 +5,12 @@
 // emptied lets go of its arena.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "formats/dbase.h"
 #include "formats/nativeFile.h"
 #include "formats/sdf.h"
+#include "store/RecordArena.h"
 #include "tests/core/storeRows.h"
 #include "tests/core/testDir.h"
 
@@ -248,4 +253,44 @@ TEST(ArenaRecords, ReadersSizeTheArenaFromTheFile)
         ::close(again);
         EXPECT_EQ(db.ArenaReservedBytes(), reserved);
     }
+}
+
+namespace {
+
+// The flags the kernel keeps for the mapping that holds p ("hg": advised for
+// huge pages), or nothing where p lies in no mapping of its own list.
+std::optional<std::string> mappingFlags(const void *p)
+{
+    std::ifstream maps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        // A mapping's first line: "from-to perms offset ...".
+        if (line.find('-') < line.find(' ') && std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
+            inside = at >= from && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A large block is advised for huge pages (up to its first 16 MB) unless the
+// arena was made for small pages.
+TEST(ArenaPages, SmallPagesAreNotAdvisedForHugeOnes)
+{
+    constexpr size_t kValues = size_t(8) << 20;
+    RecordArena *huge = RecordArena::Create(100, kValues, 64);
+    RecordArena *small = RecordArena::Create(100, kValues, 64, RecordArena::Pages::Small);
+    const std::optional<std::string> hugeFlags = mappingFlags(huge->AllocateBytes(16));
+    const std::optional<std::string> smallFlags = mappingFlags(small->AllocateBytes(16));
+    huge->Release();
+    small->Release();
+    if (!hugeFlags || hugeFlags->find(" hg") == std::string::npos)
+        GTEST_SKIP() << "blocks from the heap, or no huge pages offered here";
+    ASSERT_TRUE(smallFlags.has_value());
+    EXPECT_EQ(smallFlags->find(" hg"), std::string::npos) << *smallFlags;
 }
