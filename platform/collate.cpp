@@ -289,18 +289,22 @@ int lstrcmp(std::string_view a, std::string_view b)
 
 void PrepareCollation()
 {
-    (void)ansiRanks();
-    if (UCollator *c = collator()) {
-        // Pairs that only the collator can order (each character against its
-        // other case, and after a letter), so that its code and the tables a
-        // sort of Windows-1252 text needs have been read once.
-        for (int b = 0x20; b < 0x100; ++b) {
-            const UChar ch = static_cast<UChar>(AnsiToUnicode(static_cast<unsigned char>(b)));
-            const UChar other = static_cast<UChar>(u_toupper(ch) == ch ? u_tolower(ch) : u_toupper(ch));
-            const UChar a[] = {u'a', ch}, b2[] = {u'A', other};
-            (void)ucol_strcoll(c, a, 2, b2, 2);
+    static const bool prepared = [] {
+        (void)ansiRanks();
+        if (UCollator *c = collator()) {
+            // Pairs that only the collator can order (each character against its
+            // other case, and after a letter), so that its code and the tables a
+            // sort of Windows-1252 text needs have been read once.
+            for (int b = 0x20; b < 0x100; ++b) {
+                const UChar ch = static_cast<UChar>(AnsiToUnicode(static_cast<unsigned char>(b)));
+                const UChar other = static_cast<UChar>(u_toupper(ch) == ch ? u_tolower(ch) : u_toupper(ch));
+                const UChar a[] = {u'a', ch}, b2[] = {u'A', other};
+                (void)ucol_strcoll(c, a, 2, b2, 2);
+            }
         }
-    }
+        return true;
+    }();
+    (void)prepared;
 }
 
 }  // namespace tavir
