@@ -106,15 +106,8 @@ CDialDialog::CDialDialog(const QString &initial, DialSettings settings, SerialPo
     edit_ = new QLineEdit(this);
     SetControlId(edit_, ctl::dial::NumberEdit);
     label_->setBuddy(edit_);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, ctl::dial::Ok);
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Abbrechen"), this);
-    SetControlId(cancel_, ctl::dial::Cancel);
-    help_ = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetControlId(help_, ctl::dial::Help);
-    for (QPushButton *b : {cancel_, help_})
-        b->setAutoDefault(true);
+    const StandardButtons standard = CreateStandardButtons();
+    ok_ = standard.ok, cancel_ = standard.cancel, help_ = standard.help;
 
     auto *fields = new QVBoxLayout;
     fields->addWidget(hint_);
@@ -130,10 +123,6 @@ CDialDialog::CDialDialog(const QString &initial, DialSettings settings, SerialPo
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(fields, 1);
     layout->addLayout(buttons);
-
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help_);
 }
 
 CDialDialog::~CDialDialog() = default;

@@ -202,10 +202,7 @@ CPageLayoutDialog::CPageLayoutDialog(CTavirDoc &doc, QPrinter *printer, QWidget 
         alignLayout->addWidget(r);
     }
 
-    QPushButton *ok = button(QStringLiteral("OK"), id::Ok, this);
-    ok->setDefault(true);
-    QPushButton *cancel = button(QStringLiteral("Abbrechen"), id::Cancel, this);
-    QPushButton *help = button(QStringLiteral("&Hilfe"), id::Help, this);
+    const auto [ok, cancel, help] = CreateStandardButtons();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(fields, 0, 0, 1, 2);
@@ -231,9 +228,6 @@ CPageLayoutDialog::CPageLayoutDialog(CTavirDoc &doc, QPrinter *printer, QWidget 
 
     connect(fieldsButton_, &QPushButton::clicked, this, &CPageLayoutDialog::onFields);
     connect(fontButton, &QPushButton::clicked, this, &CPageLayoutDialog::onFont);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help);
 }
 
 bool CPageLayoutDialog::OnInitDialog()

@@ -58,13 +58,8 @@ CPrintFieldsDialog::CPrintFieldsDialog(const PersonList &db, uint32_t mask, QWid
     SetControlId(remove_, id::Remove);
     addAll_ = new QPushButton(QStringLiteral("&Alle hinzufügen =>"), this);
     SetControlId(addAll_, id::AddAll);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, id::Ok);
-    ok_->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    SetControlId(cancel, id::Cancel);
-    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
-    SetControlId(help, id::Help);
+    const auto [ok, cancel, help] = CreateStandardButtons();
+    ok_ = ok;
     for (QPushButton *b : {add_, remove_, addAll_})
         b->setEnabled(false);
     for (QListWidget *list : {available_, printed_}) {
@@ -104,9 +99,6 @@ CPrintFieldsDialog::CPrintFieldsDialog(const PersonList &db, uint32_t mask, QWid
             [this](QListWidgetItem *item) { onDoubleClick(available_, item); });
     connect(printed_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { onDoubleClick(printed_, item); });
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help);
 }
 
 void CPrintFieldsDialog::fill(QListWidget *list, bool printed)

@@ -119,11 +119,9 @@ CSettingsDialog::CSettingsDialog(const Settings &current, unsigned windowsVersio
     modemLayout->addWidget(prefixLabel, 1, 0);
     modemLayout->addWidget(dialPrefix_, 1, 1, 1, 2);
 
-    ok_ = control(new QPushButton(QStringLiteral("OK"), this), id::Ok);
-    ok_->setDefault(true);
-    cancel_ = control(new QPushButton(QStringLiteral("Abbrechen"), this), id::Cancel);
-    help_ = control(new QPushButton(QStringLiteral("&Hilfe"), this), id::Help);
-    for (QPushButton *b : {gridFontButton_, formFontButton_, cancel_, help_})
+    const StandardButtons standard = CreateStandardButtons();
+    ok_ = standard.ok, cancel_ = standard.cancel, help_ = standard.help;
+    for (QPushButton *b : {gridFontButton_, formFontButton_})
         b->setAutoDefault(true);
 
     // The program icon with the hidden CD button over it.
@@ -171,9 +169,6 @@ CSettingsDialog::CSettingsDialog(const Settings &current, unsigned windowsVersio
     setTabOrder(ok_, cancel_);
     setTabOrder(cancel_, help_);
 
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
-    ConnectHelpButton(help_);
     connect(gridFontButton_, &QPushButton::clicked, this, [this] { chooseFont(gridFont); });
     connect(formFontButton_, &QPushButton::clicked, this, [this] { chooseFont(formFont); });
     connect(cd, &QPushButton::clicked, this, [this] {
