@@ -142,11 +142,20 @@ TEST(PreRead, DocumentShowsWhatTheFileHoldsWhenItOpens)
         doc.SetUi(&ui);
         ASSERT_TRUE(doc.OnOpenDocument(path));
         EXPECT_EQ(rowsOf(doc.Database()), rewritten ? changed : first);
-        // What was read ahead is there at once; only a read of its own makes the user wait.
-        EXPECT_EQ(ui.waitCursors, rewritten ? 1 : 0);
+        // What was read ahead is there at once, without the wait cursor. (After
+        // the rewrite, the read-ahead may have read the new file or the old one.)
+        if (!rewritten) {
+            EXPECT_EQ(ui.waitCursors, 0);
+        }
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_FALSE(doc.IsModified());
         EXPECT_EQ(doc.GetPathName(), path);
     }
     DropNativePreRead();
+    // Without a read-ahead the document reads the file itself, under the wait cursor.
+    CTavirDoc doc;
+    WaitCountingUi ui;
+    doc.SetUi(&ui);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(ui.waitCursors, 1);
 }
