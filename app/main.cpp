@@ -11,6 +11,7 @@
 #include "app/CTavirApp.h"
 #include "app/CTitleWindow.h"
 #include "app/commandLine.h"
+#include "app/startAndEnd.h"
 #include "formats/preRead.h"
 #include "platform/threadPlacement.h"
 #include "framework/CMDIFrameWnd.h"
@@ -82,6 +83,9 @@ int main(int argc, char **argv)
     std::thread fonts([] { FcInit(); });
     tavir::KeepOffCallersCpu(fonts.native_handle());
     QApplication qapp(argc, argv);
+    // The session bus, which the toolkit's accessibility bridge wants while the
+    // windows are made, is connected meanwhile.
+    std::jthread bus = tavir::ConnectSessionBusAside();
     // Without a file to open, the title picture shows first: it is decoded
     // while the main window is made.
     if (named.empty())
@@ -101,5 +105,8 @@ int main(int argc, char **argv)
     ExitAfterPaint exitAfterPaint;
     if (qEnvironmentVariableIsSet("TAVIR_EXIT_AFTER_PAINT"))
         qapp.installEventFilter(&exitAfterPaint);
-    return app.Run();
+    const int status = app.Run();
+    // Documents are closed and the settings written: the rest goes in one piece.
+    tavir::EndProcessAtOnce(status);
+    return status;
 }

@@ -9,7 +9,7 @@
 #                                 app/main.cpp on top of it
 # Every library waits for tavir_layering (top CMakeLists.txt), so an include in
 # the wrong direction fails the build.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Multimedia DBus Test)
 set(CMAKE_AUTOMOC ON)
 
 # A GUI layer: the .cpp files of dir (none yet is fine), linked to the given libraries.
@@ -57,7 +57,7 @@ set_target_properties(tavir_sound PROPERTIES PREFIX "" OUTPUT_NAME tavir-sound
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 add_dependencies(tavir_sound tavir_layering)
 add_dependencies(tavir_media tavir_sound)
-tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version)
+tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version Qt6::DBus)
 
 # Images and cursors: every file below resources/images and resources/cursors,
 # under the resource prefix of its folder (":/images/NEWU.png"),

@@ -23,16 +23,18 @@ class CommandLineTest : public QObject {
         QString out, err;
     };
 
-    // Runs Tavir with the display variables removed and the given ones set.
-    static Result run(const QStringList &args, const QStringList &set = {})
+    // Runs Tavir with the display variables removed and the given ones set, with
+    // its settings and data in home (a fresh folder when none is given).
+    static Result run(const QStringList &args, const QStringList &set = {}, const QString &home = {})
     {
-        QTemporaryDir home;
+        QTemporaryDir fresh;
+        const QString folder = home.isEmpty() ? fresh.path() : home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folder);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         for (const QString &kv : set)
             env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
         QProcess p;
@@ -108,6 +110,27 @@ private slots:
         QVERIFY(errno == EAGAIN || errno == EWOULDBLOCK);
         ::close(fd);
         QVERIFY(!tavir::ListeningUnixSocket(path));
+    }
+
+    void theSettingsAreWrittenBeforeTheProcessEnds()
+    {
+        // The process ends at once after its exit work: the settings file must
+        // have been completed (its missing sections written with their defaults)
+        // by then.
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("tavir")));
+        QFile ini(home.filePath(QStringLiteral("tavir/TAVIR.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nShowTitle=0\nStartWindow=0\n");
+        ini.close();
+        const Result r = run(
+            {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("TAVIR_EXIT_AFTER_PAINT=1")}, home.path());
+        QCOMPARE(r.status, QProcess::NormalExit);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY2(text.contains("ShowTitle=0") && text.contains("[SDF-Options]") && text.contains("[GridFont]"),
+                 text.constData());
     }
 
     void aFileNamedLikeAnOptionAmongOthersIsNoOption()

@@ -1,0 +1,25 @@
+#pragma once
+// Work at the very beginning and the very end of the program's process, around
+// the toolkit's own start and teardown.
+#include <thread>
+
+namespace tavir {
+
+// Connects to the desktop's session bus on a second thread, where the toolkit
+// runs on a desktop platform (X11, Wayland). The toolkit's accessibility bridge
+// opens that connection the first time a widget reports a change, which is while
+// the main window is made; made beside it, the bridge finds it ready or nearly so.
+// The returned thread must end before the QApplication does; nothing starts on
+// another platform or where no thread can be made.
+std::jthread ConnectSessionBusAside();
+
+// Ends the process at once with status, once the program has done what it does
+// at exit (documents closed, settings written): the windows, the records and the
+// toolkit are then freed by the kernel and the window system in one go instead of
+// one object at a time. Returns, so that the caller ends the normal way, where
+// that teardown still hands something on: while the program owns the clipboard,
+// which the toolkit gives to the desktop's clipboard manager as it closes, and in
+// builds with the address sanitizer, whose leak check runs at the normal exit.
+void EndProcessAtOnce(int status);
+
+}  // namespace tavir
