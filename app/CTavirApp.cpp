@@ -4,7 +4,6 @@
 #include "app/desktopIntegration.h"
 
 #include <exception>
-#include <system_error>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,12 +221,9 @@ bool CTavirApp::InitInstance()
                 // Without memory: no registration this time; a sort opens the collator itself.
             }
         };
-        try {
-            afterFirstPaint_ = std::jthread(work);
-            KeepOffCallersCpu(afterFirstPaint_.native_handle());
-        } catch (const std::system_error &) {
+        afterFirstPaint_ = StartBeside(work);
+        if (!afterFirstPaint_.joinable())
             work();  // no thread to be had
-        }
     });
 
     if (!commandLine_.isEmpty() && !openEarly)

@@ -79,9 +79,9 @@ int main(int argc, char **argv)
     tavir::StartNativePreRead(named);
     // Reading the font configuration takes milliseconds that the first window
     // with text would wait for: it is read on a second thread while the
-    // connection to the display is made.
-    std::thread fonts([] { FcInit(); });
-    tavir::KeepOffCallersCpu(fonts.native_handle());
+    // connection to the display is made (without a thread, the toolkit reads it
+    // when it first needs it).
+    std::jthread fonts = tavir::StartBeside([] { FcInit(); });
     QApplication qapp(argc, argv);
     // The session bus, which the toolkit's accessibility bridge wants while the
     // windows are made, is connected meanwhile.
@@ -90,7 +90,8 @@ int main(int argc, char **argv)
     // while the main window is made.
     if (named.empty())
         tavir::StartLoadingTitlePicture();
-    fonts.join();
+    if (fonts.joinable())
+        fonts.join();
     QApplication::setApplicationName(QStringLiteral("Tavir"));
     tavir::LoadGermanTranslations();
     // The command line is one file name, blanks included.

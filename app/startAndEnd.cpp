@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <system_error>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -35,13 +34,8 @@ std::jthread ConnectSessionBusAside()
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
         return {};
-    try {
-        std::jthread bus([] { QDBusConnection::sessionBus(); });
-        KeepOffCallersCpu(bus.native_handle());
-        return bus;
-    } catch (const std::system_error &) {
-        return {};  // the bridge connects by itself, as it would anyway
-    }
+    // Without a thread the bridge connects by itself, as it would anyway.
+    return StartBeside([] { QDBusConnection::sessionBus(); });
 }
 
 void EndProcessAtOnce(int status)

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -92,12 +91,8 @@ void StartNativePreRead(const std::string &path)
         return;
     PreRead &state = preRead();
     std::lock_guard lock(state.mutex);
-    try {
-        state.thread = std::jthread(readAhead, path);
-        KeepOffCallersCpu(state.thread.native_handle());
-    } catch (const std::system_error &) {
-        // No thread: the document reads the file when it opens.
-    }
+    // Without a thread the document reads the file when it opens.
+    state.thread = StartBeside([path] { readAhead(path); });
 }
 
 std::optional<PreReadFile> TakeNativePreRead(const struct stat &file)

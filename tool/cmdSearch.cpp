@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -111,11 +110,7 @@ int runSort(const Args &args)
     {
         // The collator opens while the file is read (without a thread, when
         // none can be made, the sort opens it).
-        std::jthread collation;
-        try {
-            collation = std::jthread(PrepareCollation);
-            KeepOffCallersCpu(collation.native_handle());
-        } catch (const std::system_error &) {}
+        std::jthread collation = StartBeside(PrepareCollation);
         doc = OpenDocument(args.positional[0], args);
     }
     if (!SortRecords(doc->Database(), keys))
