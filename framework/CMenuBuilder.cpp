@@ -35,11 +35,16 @@ CMenuBuilder::CMenuBuilder(QMainWindow *window, QMdiArea *windows, Query query, 
 void CMenuBuilder::Load(std::span<const MenuItemDef> noDatabase, std::span<const MenuItemDef> database,
                         bool databaseOpen)
 {
+    for (auto &popups : popups_) {
+        for (QMenu *popup : popups)
+            delete popup;
+        popups.clear();
+    }
     noDatabase_ = noDatabase;
     database_ = database;
     loaded_ = true;
     databaseShown_ = databaseOpen;
-    build(databaseOpen ? database_ : noDatabase_);
+    show(databaseOpen);
 }
 
 void CMenuBuilder::ShowFor(bool databaseOpen)
@@ -47,20 +52,30 @@ void CMenuBuilder::ShowFor(bool databaseOpen)
     if (!loaded_ || databaseOpen == databaseShown_)
         return;
     databaseShown_ = databaseOpen;
-    build(databaseOpen ? database_ : noDatabase_);
+    show(databaseOpen);
 }
 
-void CMenuBuilder::build(std::span<const MenuItemDef> items)
+void CMenuBuilder::show(bool database)
 {
+    // Each table's popups are made the first time it shows and kept: the bar
+    // swaps between the two sets as windows open and close.
     QMenuBar *bar = window_->menuBar();
-    bar->clear();
-    for (size_t pos = 0; pos < items.size(); ++pos) {
-        if (items[pos].kind != MenuItemDef::Popup)
-            continue;
-        QMenu *popup = bar->addMenu(QString::fromUtf8(items[pos].text));
-        ++pos;
-        fillPopup(popup, items, pos);
+    std::vector<QPointer<QMenu>> &popups = popups_[database ? 1 : 0];
+    if (popups.empty()) {
+        const std::span<const MenuItemDef> items = database ? database_ : noDatabase_;
+        for (size_t pos = 0; pos < items.size(); ++pos) {
+            if (items[pos].kind != MenuItemDef::Popup)
+                continue;
+            auto *popup = new QMenu(QString::fromUtf8(items[pos].text), bar);
+            ++pos;
+            fillPopup(popup, items, pos);
+            popups.emplace_back(popup);
+        }
     }
+    bar->clear();
+    for (QMenu *popup : popups)
+        if (popup)
+            bar->addMenu(popup);
 }
 
 void CMenuBuilder::fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos)

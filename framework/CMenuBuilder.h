@@ -5,10 +5,13 @@
 // check mark and text its command has at that moment; the item of the first
 // recent file becomes the list of recent files, and the popup that holds Cascade
 // ends with the list of open windows.
+#include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include <QObject>
+#include <QPointer>
 
 #include "framework/CCmdTarget.h"
 #include "resources/menuDef.h"
@@ -42,7 +45,7 @@ signals:
     void menuClosed();
 
 private:
-    void build(std::span<const MenuItemDef> items);
+    void show(bool database);
     void fillPopup(QMenu *menu, std::span<const MenuItemDef> items, size_t &pos);
     QAction *addCommand(QMenu *menu, const QString &text, unsigned id, QAction *before = nullptr);
     void updatePopup(QMenu *menu);
@@ -54,6 +57,9 @@ private:
     Query query_;
     std::span<const MenuItemDef> noDatabase_;
     std::span<const MenuItemDef> database_;
+    // The popups of the menu bar, made once per table: [0] without a database
+    // window, [1] with one.
+    std::array<std::vector<QPointer<QMenu>>, 2> popups_;
     bool loaded_ = false;
     bool databaseShown_ = false;
 };

@@ -251,7 +251,22 @@ void MainFrameTest::menuTwoWithoutDatabaseMenuThreeWithOne()
     MessageRecorder none;
     QVERIFY(fx_->app->OnFileNew());
     fx_->frame()->OnIdleUpdate();
-    QCOMPARE(titles(), QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "&Extras", "&Fenster", "&?"}));
+    const QStringList withDatabase({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "&Extras", "&Fenster", "&?"});
+    QCOMPARE(titles(), withDatabase);
+
+    // Windows closing and opening switch the bar between the two sets of menus;
+    // no switch leaves more menus behind.
+    const auto menusMade = [this] { return fx_->frame()->MenuBarWidget()->findChildren<QMenu *>().size(); };
+    const qsizetype made = menusMade();
+    for (int round = 0; round < 3; ++round) {
+        fx_->app->CloseAllDocuments();
+        fx_->frame()->OnIdleUpdate();
+        QCOMPARE(titles().size(), 4);
+        QVERIFY(fx_->app->OnFileNew());
+        fx_->frame()->OnIdleUpdate();
+        QCOMPARE(titles(), withDatabase);
+    }
+    QCOMPARE(menusMade(), made);
 }
 
 void MainFrameTest::closingChangedUntitledAsks_data()
