@@ -1,5 +1,7 @@
 #include "framework/ctl3d.h"
 
+#include "framework/BandedFillStyle.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QStyle>
@@ -36,7 +38,7 @@ private:
 void UseStyle(const char *name)
 {
     if (QStyle *s = QStyleFactory::create(QString::fromLatin1(name)))
-        QApplication::setStyle(s);
+        QApplication::setStyle(new BandedFillStyle(s));
 }
 
 }  // namespace

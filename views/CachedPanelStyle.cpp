@@ -7,13 +7,15 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 
+#include "framework/BandedFillStyle.h"
+
 namespace tavir {
 
 CachedPanelStyle::CachedPanelStyle(QStyle *base) : QProxyStyle(base) {}
 
 std::unique_ptr<CachedPanelStyle> CachedPanelStyle::ForApplicationStyle()
 {
-    return std::make_unique<CachedPanelStyle>(QStyleFactory::create(QApplication::style()->name()));
+    return std::make_unique<CachedPanelStyle>(QStyleFactory::create(ApplicationStyleKey()));
 }
 
 void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
