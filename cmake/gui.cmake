@@ -124,7 +124,6 @@ endif()
 # Each links the library of the layer it tests (and so only what that layer
 # needs); tests not named here drive the whole program and link tavir_app.
 set(_gui_test_layer_framework_test tavir_framework)
-set(_gui_test_layer_bandedfill_test tavir_framework)
 set(_gui_test_layer_filedialog_test tavir_controls)
 set(_gui_test_layer_form_layout_test tavir_views)
 set(_gui_test_layer_form_record_test tavir_views)

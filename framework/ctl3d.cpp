@@ -1,7 +1,5 @@
 #include "framework/ctl3d.h"
 
-#include "framework/BandedFillStyle.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QStyle>
@@ -38,7 +36,7 @@ private:
 void UseStyle(const char *name)
 {
     if (QStyle *s = QStyleFactory::create(QString::fromLatin1(name)))
-        QApplication::setStyle(new BandedFillStyle(s));
+        QApplication::setStyle(s);
 }
 
 }  // namespace

@@ -7,15 +7,13 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 
-#include "framework/BandedFillStyle.h"
-
 namespace tavir {
 
 CachedPanelStyle::CachedPanelStyle(QStyle *base) : QProxyStyle(base) {}
 
 std::unique_ptr<CachedPanelStyle> CachedPanelStyle::ForApplicationStyle()
 {
-    return std::make_unique<CachedPanelStyle>(QStyleFactory::create(ApplicationStyleKey()));
+    return std::make_unique<CachedPanelStyle>(QStyleFactory::create(QApplication::style()->name()));
 }
 
 void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
