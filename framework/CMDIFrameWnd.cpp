@@ -276,7 +276,17 @@ void CMDIFrameWnd::OnIdleUpdate()
         if (a->property("accelerator").toBool())
             a->setEnabled(QueryCommand(CommandIdOf(a)).IsEnabled());
     updateTitles();
-    panes_.ShowKeyLocks(CurrentKeyLocks());
+    // The lock state comes from the display server, the first time over a
+    // connection of its own and a few round trips: it is asked once the window
+    // has painted, so that the first paint does not wait for it.
+    if (painted_)
+        panes_.ShowKeyLocks(CurrentKeyLocks());
+}
+
+void CMDIFrameWnd::paintEvent(QPaintEvent *event)
+{
+    painted_ = true;
+    QMainWindow::paintEvent(event);
 }
 
 void CMDIFrameWnd::updateTitles()

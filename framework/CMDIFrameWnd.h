@@ -70,7 +70,8 @@ public:
     QAction *ToolBarAction(unsigned id) const;
     QMenuBar *MenuBarWidget() const;
 
-    // Updates toolbar buttons, window titles and indicators (the idle pass).
+    // Updates toolbar buttons, window titles and, once the window has painted,
+    // the key-lock indicators (the idle pass).
     void OnIdleUpdate();
     // Menu 3 or menu 2, by whether a database window is open.
     void UpdateMenuForChildren();
@@ -87,6 +88,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     // Runs when a command comes from a menu item, toolbar button or accelerator:
     // dropped when disabled.
@@ -108,6 +110,8 @@ private:
     QString ownTitle_;
     QPointer<QMdiSubWindow> lastActive_;
     bool helpMode_ = false;
+    // Set by the window's first paint; the key-lock indicators wait for it.
+    bool painted_ = false;
 };
 
 }  // namespace tavir

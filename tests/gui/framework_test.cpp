@@ -25,6 +25,7 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/CMDIFrameWnd.h"
+#include "framework/CStatusPanes.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 #include "framework/altTyping.h"
@@ -124,6 +125,7 @@ private slots:
     void altNeverTypesIntoAnEditBox_data();
     void altNeverTypesIntoAnEditBox();
     void altMnemonicsStillWorkBesideAnEditBox();
+    void keyLocksWaitForTheFirstPaint();
 
 private:
     QTemporaryDir config_;
@@ -543,6 +545,29 @@ void FrameworkTest::altMnemonicsStillWorkBesideAnEditBox()
     QTest::qWait(200);
     QCOMPARE(clicked, 1);
     QCOMPARE(second->text(), QString());
+}
+
+// The key-lock indicators are asked for once the window has painted (the first
+// question opens a connection to the display server of its own), and then on
+// every idle pass.
+void FrameworkTest::keyLocksWaitForTheFirstPaint()
+{
+    SetKeyLockSource([] { return KeyLocks{true, false}; });
+    const unsigned indicators[] = {ids::CapsIndicator};
+    TestFrame frame;
+    frame.CreateStatusBar(200, indicators);
+    frame.OnIdleUpdate();
+    QCOMPARE(frame.PaneText(1), QString());
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.repaint();
+    frame.OnIdleUpdate();
+    QCOMPARE(frame.PaneText(1), LoadQString(ids::CapsIndicator));
+    SetKeyLockSource([] { return KeyLocks{}; });
+    frame.OnIdleUpdate();
+    QCOMPARE(frame.PaneText(1), QString());
+    SetKeyLockSource({});
 }
 
 QTEST_MAIN(FrameworkTest)
