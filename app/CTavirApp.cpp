@@ -228,7 +228,7 @@ bool CTavirApp::InitInstance()
 
     if (!commandLine_.isEmpty() && !openEarly)
         openCommandLineDocument(*frame);
-    frame->update();
+    UpdateWindow(frame);
     return true;
 }
 

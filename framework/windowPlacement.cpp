@@ -75,6 +75,13 @@ bool WaitUntilOnScreen(QWidget *window, int maxMs)
     return exposed();
 }
 
+void UpdateWindow(QWidget *window)
+{
+    // Qt gathers a window's pending paints in one update request posted to it.
+    if (window)
+        QCoreApplication::sendPostedEvents(window->window(), QEvent::UpdateRequest);
+}
+
 void CentreOver(QWidget *w, const QWidget *owner)
 {
     if (!w || !owner)

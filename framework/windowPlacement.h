@@ -12,6 +12,11 @@ namespace tavir {
 // for. Returns whether it is exposed.
 bool WaitUntilOnScreen(QWidget *window, int maxMs = 2000);
 
+// Paints at once whatever of window is waiting to be painted, and nothing when
+// all of it is painted already (the window system's update of a window, which
+// does not ask for a new paint of it).
+void UpdateWindow(QWidget *window);
+
 // Moves w so that its frame is centred over owner's frame.
 void CentreOver(QWidget *w, const QWidget *owner);
 

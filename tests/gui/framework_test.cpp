@@ -31,6 +31,7 @@
 #include "framework/altTyping.h"
 #include "framework/ddx.h"
 #include "framework/translations.h"
+#include "framework/windowPlacement.h"
 #include "resources/strings/stringTable.h"
 
 using namespace tavir;
@@ -126,6 +127,7 @@ private slots:
     void altNeverTypesIntoAnEditBox();
     void altMnemonicsStillWorkBesideAnEditBox();
     void keyLocksWaitForTheFirstPaint();
+    void updateWindowPaintsOnlyWhatWaits();
 
 private:
     QTemporaryDir config_;
@@ -568,6 +570,33 @@ void FrameworkTest::keyLocksWaitForTheFirstPaint()
     frame.OnIdleUpdate();
     QCOMPARE(frame.PaneText(1), QString());
     SetKeyLockSource({});
+}
+
+// UpdateWindow paints at once what waits for a paint, and nothing when the
+// window is painted already.
+void FrameworkTest::updateWindowPaintsOnlyWhatWaits()
+{
+    struct Paints : QObject {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                rects << static_cast<QPaintEvent *>(e)->rect();
+            return false;
+        }
+    } paints;
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.installEventFilter(&paints);
+    UpdateWindow(&window);
+    QVERIFY(paints.rects.isEmpty());
+    window.update(QRect(10, 10, 20, 20));
+    UpdateWindow(&window);
+    QCOMPARE(paints.rects, QList<QRect>({QRect(10, 10, 20, 20)}));
+    window.removeEventFilter(&paints);
 }
 
 QTEST_MAIN(FrameworkTest)

@@ -52,6 +52,8 @@ private slots:
     void titleIsCentredOverTheFrameAsItFinallyStands_data();
     void titleIsCentredOverTheFrameAsItFinallyStands();
     void commandLineMessageComesOverThePlacedFrame();
+    void startUpEndsWithoutRepaintingTheFrame_data();
+    void startUpEndsWithoutRepaintingTheFrame();
     void startDialogChoiceRunsItsCommand_data();
     void startDialogChoiceRunsItsCommand();
 
@@ -285,6 +287,43 @@ void StartupTest::commandLineMessageComesOverThePlacedFrame()
     QVERIFY(start(QByteArray(), fx_->config.Path("fehlt.tvx")));
     SetMessageBoxHook({});
     QVERIFY(frameOnScreen);
+}
+
+void StartupTest::startUpEndsWithoutRepaintingTheFrame_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("empty frame") << false;
+    QTest::newRow("database in the list") << true;
+}
+
+// Start-up ends by updating the main window: what waits for a paint is painted,
+// but the frame, painted already, is not painted again as a whole.
+void StartupTest::startUpEndsWithoutRepaintingTheFrame()
+{
+    QFETCH(bool, withFile);
+    QString file;
+    if (withFile) {
+        file = fx_->config.Path("liste.tvx");
+        WriteDatabase(file, {"Name", "Ort"}, 30);
+    }
+    QVERIFY(start(QByteArray("[Settings]\nShowTitle=0\nStandardView=1\n"), file));
+    CMainFrame *frame = fx_->app->MainFrame();
+    QVERIFY(frame && frame->isVisible());
+    struct WholePaints : QObject {
+        QWidget *frame;
+        int count = 0;
+        explicit WholePaints(QWidget *f) : frame(f) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (o == frame && e->type() == QEvent::Paint && static_cast<QPaintEvent *>(e)->rect() == frame->rect())
+                ++count;
+            return false;
+        }
+    } paints(frame);
+    frame->installEventFilter(&paints);
+    QTest::qWait(200);
+    frame->removeEventFilter(&paints);
+    QCOMPARE(paints.count, 0);
 }
 
 void StartupTest::commandLineFileOpensMaximised_data()
