@@ -1,6 +1,5 @@
 #include "app/CTavirApp.h"
 
-#include "app/afterFirstPaint.h"
 #include "app/desktopIntegration.h"
 
 #include <exception>
@@ -31,6 +30,7 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIChildWnd.h"
 #include "framework/ViewEnvironment.h"
+#include "framework/afterFirstPaint.h"
 #include "framework/CPrintInfo.h"
 #include "framework/ctl3d.h"
 #include "framework/strings.h"

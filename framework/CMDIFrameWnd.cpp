@@ -22,6 +22,7 @@
 #include "framework/CMenuBuilder.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
+#include "framework/afterFirstPaint.h"
 #include "framework/commandAction.h"
 #include "framework/strings.h"
 #include "resources/commandIds.h"
@@ -68,6 +69,13 @@ CMDIFrameWnd::CMDIFrameWnd()
     OnCommand(cmd::ContextHelp, [this] { enterHelpMode(); });
     addWindowKeys();
 
+    // The lock state comes from the display server, the first time over a
+    // connection of its own and a few round trips: it is asked once the window
+    // has painted, so that the first paint does not wait for it.
+    RunAfterFirstPaint(this, [this] {
+        keyLocksDue_ = true;
+        panes_.ShowKeyLocks(CurrentKeyLocks());
+    });
     auto *locks = new QTimer(this);
     connect(locks, &QTimer::timeout, this, [this] { OnIdleUpdate(); });
     locks->start(1000);
@@ -276,17 +284,8 @@ void CMDIFrameWnd::OnIdleUpdate()
         if (a->property("accelerator").toBool())
             a->setEnabled(QueryCommand(CommandIdOf(a)).IsEnabled());
     updateTitles();
-    // The lock state comes from the display server, the first time over a
-    // connection of its own and a few round trips: it is asked once the window
-    // has painted, so that the first paint does not wait for it.
-    if (painted_)
+    if (keyLocksDue_)
         panes_.ShowKeyLocks(CurrentKeyLocks());
-}
-
-void CMDIFrameWnd::paintEvent(QPaintEvent *event)
-{
-    painted_ = true;
-    QMainWindow::paintEvent(event);
 }
 
 void CMDIFrameWnd::updateTitles()

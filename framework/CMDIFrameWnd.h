@@ -88,7 +88,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
     // Runs when a command comes from a menu item, toolbar button or accelerator:
     // dropped when disabled.
@@ -110,8 +109,9 @@ private:
     QString ownTitle_;
     QPointer<QMdiSubWindow> lastActive_;
     bool helpMode_ = false;
-    // Set by the window's first paint; the key-lock indicators wait for it.
-    bool painted_ = false;
+    // Set once the window has painted for the first time; the key-lock
+    // indicators wait for it.
+    bool keyLocksDue_ = false;
 };
 
 }  // namespace tavir

@@ -564,6 +564,7 @@ void FrameworkTest::keyLocksWaitForTheFirstPaint()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.repaint();
+    QTest::qWait(20);  // the work after the first paint runs from the event loop
     frame.OnIdleUpdate();
     QCOMPARE(frame.PaneText(1), LoadQString(ids::CapsIndicator));
     SetKeyLockSource([] { return KeyLocks{}; });

@@ -1,4 +1,4 @@
-#include "app/afterFirstPaint.h"
+#include "framework/afterFirstPaint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
