@@ -77,22 +77,13 @@ tavir_version_note(Tavir)
 # three shared libraries cost every start their loading and relocation, for code
 # that only the CD panel runs. The archives follow Tavir's libraries on the link
 # line and stand in for the shared libraries that tavir_platform names, which
-# --as-needed then leaves out. Sanitizer and fuzzing builds keep the shared ones.
-if(NOT TAVIR_SANITIZE AND NOT TAVIR_FUZZ)
-  set(_cdio_archives)
-  foreach(_name cdio_paranoia cdio_cdda cdio)
-    find_library(TAVIR_STATIC_${_name} NAMES lib${_name}.a)
-    if(TAVIR_STATIC_${_name})
-      list(APPEND _cdio_archives ${TAVIR_STATIC_${_name}})
-    endif()
-  endforeach()
-  list(LENGTH _cdio_archives _found)
-  if(_found EQUAL 3)
-    target_link_libraries(Tavir PRIVATE tavir_platform ${_cdio_archives})
-    target_link_options(Tavir PRIVATE LINKER:--as-needed)
-  else()
-    message(STATUS "Tavir: libcdio archives not found; linking the shared libraries")
-  endif()
+# --as-needed then leaves out.
+tavir_static_archives(_cdio_archives cdio_paranoia cdio_cdda cdio)
+if(_cdio_archives)
+  target_link_libraries(Tavir PRIVATE tavir_platform ${_cdio_archives})
+  target_link_options(Tavir PRIVATE LINKER:--as-needed)
+elseif(NOT TAVIR_SANITIZE AND NOT TAVIR_FUZZ)
+  message(STATUS "Tavir: libcdio archives not found; linking the shared libraries")
 endif()
 
 # The help file TAVIR.HLP beside the program: the pages of resources/help as a
