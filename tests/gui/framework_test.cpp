@@ -33,6 +33,7 @@
 #include "framework/translations.h"
 #include "framework/windowPlacement.h"
 #include "resources/strings/stringTable.h"
+#include "tests/gui/guiTestSupport.h"
 
 using namespace tavir;
 
@@ -577,27 +578,17 @@ void FrameworkTest::keyLocksWaitForTheFirstPaint()
 // window is painted already.
 void FrameworkTest::updateWindowPaintsOnlyWhatWaits()
 {
-    struct Paints : QObject {
-        QList<QRect> rects;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                rects << static_cast<QPaintEvent *>(e)->rect();
-            return false;
-        }
-    } paints;
     QWidget window;
     window.resize(300, 200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
-    window.installEventFilter(&paints);
+    test::PaintSpy paints(&window);
     UpdateWindow(&window);
     QVERIFY(paints.rects.isEmpty());
     window.update(QRect(10, 10, 20, 20));
     UpdateWindow(&window);
     QCOMPARE(paints.rects, QList<QRect>({QRect(10, 10, 20, 20)}));
-    window.removeEventFilter(&paints);
 }
 
 QTEST_MAIN(FrameworkTest)

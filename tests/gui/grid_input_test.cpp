@@ -13,27 +13,13 @@
 #include "formats/updateHints.h"
 #include "framework/CWinApp.h"
 #include "tests/gui/grid_fixture.h"
+#include "tests/gui/guiTestSupport.h"
 
 using namespace tavir;
 using tavir::test::GridWindow;
+using tavir::test::PaintSpy;
 
 namespace {
-
-// Collects the regions painted on a widget.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget *w) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(e)->region();
-            ++count;
-        }
-        return false;
-    }
-    QRegion painted;
-    int count = 0;
-};
 
 struct Window {
     explicit Window(int fields = 5, int records = 30, QSize size = {600, 300}, QFont font = QApplication::font())

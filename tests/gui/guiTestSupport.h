@@ -8,8 +8,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPaintEvent>
+#include <QRect>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include "formats/CTavirDoc.h"
@@ -209,5 +214,25 @@ template <class T> void WhenModal(std::function<void(T *)> check)
     });
     poll->start(0);
 }
+
+// Collects the paints of a widget: their number, the region they covered
+// together and each one's rectangle, in order.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            const auto *paint = static_cast<QPaintEvent *>(e);
+            painted += paint->region();
+            rects << paint->rect();
+            ++count;
+        }
+        return false;
+    }
+    QRegion painted;
+    QList<QRect> rects;
+    int count = 0;
+};
 
 }  // namespace tavir::test

@@ -309,21 +309,9 @@ void StartupTest::startUpEndsWithoutRepaintingTheFrame()
     QVERIFY(start(QByteArray("[Settings]\nShowTitle=0\nStandardView=1\n"), file));
     CMainFrame *frame = fx_->app->MainFrame();
     QVERIFY(frame && frame->isVisible());
-    struct WholePaints : QObject {
-        QWidget *frame;
-        int count = 0;
-        explicit WholePaints(QWidget *f) : frame(f) {}
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (o == frame && e->type() == QEvent::Paint && static_cast<QPaintEvent *>(e)->rect() == frame->rect())
-                ++count;
-            return false;
-        }
-    } paints(frame);
-    frame->installEventFilter(&paints);
+    PaintSpy paints(frame);
     QTest::qWait(200);
-    frame->removeEventFilter(&paints);
-    QCOMPARE(paints.count, 0);
+    QVERIFY(!paints.rects.contains(frame->rect()));
 }
 
 void StartupTest::commandLineFileOpensMaximised_data()
