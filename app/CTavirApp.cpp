@@ -251,7 +251,7 @@ bool CTavirApp::OnIdle(long count)
     if (titleWindow->DestroyWindow()) {
         delete titleWindow.data();
         if (CMainFrame *frame = MainFrame()) {
-            frame->update();
+            UpdateWindow(frame);
             if (commandLine_.isEmpty() && settings.startWindow != 0)
                 frame->SendCommand(cmd::StartDialog);
         }
