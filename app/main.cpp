@@ -71,6 +71,8 @@ int main(int argc, char **argv)
 {
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
+    // Before any thread starts, since it may set the environment.
+    tavir::RuleOutMissingSessionBus();
     // A database named on the command line (one file name, blanks included) is
     // read while the display connection and the windows are made.
     std::string named;

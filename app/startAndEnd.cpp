@@ -1,7 +1,10 @@
 #include "app/startAndEnd.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -27,7 +30,55 @@ constexpr bool LeakCheckAtExit =
     false;
 #endif
 
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool executableIn(std::string_view folder, const char *name)
+{
+    const std::string file = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+bool SessionBusCanBeHad(const SessionBusClues &clues)
+{
+    if (!clues.address.empty())
+        return true;
+    struct stat st {};
+    if (!clues.runtimeDir.empty() && ::stat((clues.runtimeDir + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        return true;
+    if (clues.display.empty())
+        return false;
+    if (executableIn(clues.launcherFolder, "dbus-launch"))
+        return true;
+    // The search of an unset PATH goes through the system's folders.
+    const std::string path = clues.path.empty() ? std::string("/bin:/usr/bin") : clues.path;
+    for (size_t from = 0;;) {
+        const size_t colon = path.find(':', from);
+        const std::string_view folder = std::string_view(path).substr(from, colon - from);
+        if (executableIn(folder, "dbus-launch"))
+            return true;
+        if (colon == std::string::npos)
+            return false;
+        from = colon + 1;
+    }
+}
+
+void RuleOutMissingSessionBus()
+{
+    SessionBusClues clues;
+    clues.address = environment("DBUS_SESSION_BUS_ADDRESS");
+    clues.runtimeDir = environment("XDG_RUNTIME_DIR");
+    clues.display = environment("DISPLAY");
+    clues.path = environment("PATH");
+    if (!SessionBusCanBeHad(clues))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 std::jthread ConnectSessionBusAside()
 {

@@ -1,9 +1,30 @@
 #pragma once
 // Work at the very beginning and the very end of the program's process, around
 // the toolkit's own start and teardown.
+#include <string>
 #include <thread>
 
 namespace tavir {
+
+// What the session bus library goes by to find the desktop's session bus.
+struct SessionBusClues {
+    std::string address;     // DBUS_SESSION_BUS_ADDRESS
+    std::string runtimeDir;  // XDG_RUNTIME_DIR, which may hold the user's bus socket "bus"
+    std::string display;     // DISPLAY: with it, dbus-launch finds or starts a bus for the display
+    std::string path;        // PATH, searched for dbus-launch after launcherFolder
+    std::string launcherFolder = "/usr/bin";
+};
+
+// Whether a session bus can be had at all: an address is given, the user's bus
+// socket is in the runtime folder, or there is a display and a dbus-launch to
+// find its bus.
+bool SessionBusCanBeHad(const SessionBusClues &clues);
+
+// Runs before any thread of the program: where no session bus can be had, gives
+// the bus library an address it turns down at once. Otherwise the library forks
+// the whole process (some 50 MB by then) to look for dbus-launch, only to fail;
+// a program it starts inherits the same answer.
+void RuleOutMissingSessionBus();
 
 // Connects to the desktop's session bus on a second thread, where the toolkit
 // runs on a desktop platform (X11, Wayland). The toolkit's accessibility bridge

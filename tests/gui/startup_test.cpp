@@ -4,10 +4,17 @@
 // start dialog, opening a file, the file-type entry), and the title timing.
 #include "programFixture.h"
 
+#include <cstring>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include "app/CMainFrame.h"
@@ -16,6 +23,7 @@
 #include "controls/CAppFileDialog.h"
 #include "controls/CScaledBitmapButton.h"
 #include "app/CTitleWindow.h"
+#include "app/startAndEnd.h"
 #include "dialogs/CFieldsDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
@@ -56,6 +64,9 @@ private slots:
     void startUpEndsWithoutRepaintingTheFrame();
     void startDialogChoiceRunsItsCommand_data();
     void startDialogChoiceRunsItsCommand();
+    void sessionBusIsRuledOutOnlyWhereNoneCanBeHad_data();
+    void sessionBusIsRuledOutOnlyWhereNoneCanBeHad();
+    void missingSessionBusIsToldToTheBusLibrary();
 
 private:
     // Starts the program with the given settings text and command line.
@@ -487,6 +498,119 @@ void StartupTest::startDialogChoiceRunsItsCommand()
         QVERIFY(child->isMaximized());
         child->GetDocHost()->Document().SetModifiedFlag(false);  // no save question on exit
     }
+}
+
+namespace {
+
+// A folder of the test with the files a case asks for: "bus" as a listening
+// socket or a plain file, dbus-launch with or without the right to run it.
+struct BusFolder {
+    QTemporaryDir dir;
+    int socket = -1;
+    QString path() const { return dir.path(); }
+    bool addSocket()
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("bus")));
+        if (name.size() >= qsizetype(sizeof addr.sun_path))
+            return false;
+        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    }
+    bool addFile(const QString &name, QFile::Permissions permissions)
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n") > 0 && f.setPermissions(permissions);
+    }
+    ~BusFolder()
+    {
+        if (socket >= 0)
+            ::close(socket);
+    }
+};
+
+}  // namespace
+
+void StartupTest::sessionBusIsRuledOutOnlyWhereNoneCanBeHad_data()
+{
+    // What the runtime folder, the bus library's own folder and a second folder
+    // on the path hold: "socket", "file" (a plain file named bus), "launcher"
+    // (dbus-launch that may run), "not runnable" (dbus-launch without the right).
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("libraryFolder");
+    QTest::addColumn<QString>("pathFolder");
+    QTest::addColumn<bool>("canBeHad");
+    const QString none;
+    QTest::newRow("address given") << "unix:path=/nowhere" << none << none << none << none << true;
+    QTest::newRow("the user's bus socket") << none << none << "socket" << none << none << true;
+    QTest::newRow("a plain file named bus") << none << none << "file" << none << none << false;
+    QTest::newRow("display, dbus-launch in the library's folder") << none << ":0" << none << "launcher" << none << true;
+    QTest::newRow("display, dbus-launch on the path") << none << ":0" << none << none << "launcher" << true;
+    QTest::newRow("display, dbus-launch may not run") << none << ":0" << none << "not runnable" << none << false;
+    QTest::newRow("display, no dbus-launch") << none << ":0"
+                                             << "file" << none << none << false;
+    QTest::newRow("dbus-launch without a display") << none << none << none << "launcher"
+                                                   << "launcher" << false;
+}
+
+void StartupTest::sessionBusIsRuledOutOnlyWhereNoneCanBeHad()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, display);
+    QFETCH(QString, runtime);
+    QFETCH(QString, libraryFolder);
+    QFETCH(QString, pathFolder);
+    QFETCH(bool, canBeHad);
+    BusFolder runtimeDir, library, onPath, empty;
+    auto fill = [](BusFolder &folder, const QString &what) {
+        if (what == QLatin1String("socket"))
+            return folder.addSocket();
+        if (what == QLatin1String("file"))
+            return folder.addFile(QStringLiteral("bus"), QFile::ReadOwner | QFile::WriteOwner);
+        if (what == QLatin1String("launcher"))
+            return folder.addFile(QStringLiteral("dbus-launch"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (what == QLatin1String("not runnable"))
+            return folder.addFile(QStringLiteral("dbus-launch"), QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    };
+    QVERIFY(fill(runtimeDir, runtime));
+    QVERIFY(fill(library, libraryFolder));
+    QVERIFY(fill(onPath, pathFolder));
+    SessionBusClues clues;
+    clues.address = address.toStdString();
+    clues.display = display.toStdString();
+    clues.runtimeDir = runtimeDir.path().toStdString();
+    clues.launcherFolder = library.path().toStdString();
+    clues.path = (empty.path() + QLatin1Char(':') + onPath.path()).toStdString();
+    QCOMPARE(SessionBusCanBeHad(clues), canBeHad);
+}
+
+void StartupTest::missingSessionBusIsToldToTheBusLibrary()
+{
+    // Saved and put back: other tests of this process keep their environment.
+    const QByteArray names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const QByteArray &name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    auto restore = qScopeGuard([&] {
+        for (size_t i = 0; i < saved.size(); ++i)
+            saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
+    });
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("DISPLAY");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    RuleOutMissingSessionBus();
+    QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+    // A given address stays as it is.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
+    RuleOutMissingSessionBus();
+    QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/run/user/1/bus"));
 }
 
 QTEST_MAIN(StartupTest)
