@@ -34,11 +34,14 @@ tavir_gui_layer(tavir_framework framework tavir_core Qt6::Widgets Qt6::PrintSupp
 find_package(Cups REQUIRED)
 target_include_directories(tavir_framework PRIVATE $<TARGET_PROPERTY:Cups::Cups,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(tavir_framework PRIVATE ${CMAKE_DL_LIBS})
-# The status bar's caps-lock and num-lock indicators ask the X server (XKB).
-find_package(X11)
-if(X11_FOUND)
-  target_link_libraries(tavir_framework PRIVATE X11::X11)
-  target_compile_definitions(tavir_framework PRIVATE TAVIR_HAVE_X11)
+# The status bar's caps-lock and num-lock indicators ask the X server (XKB)
+# over the toolkit's own connection.
+pkg_check_modules(XCB_XKB IMPORTED_TARGET xcb xcb-xkb)
+if(XCB_XKB_FOUND)
+  target_link_libraries(tavir_framework PRIVATE PkgConfig::XCB_XKB)
+  target_compile_definitions(tavir_framework PRIVATE TAVIR_HAVE_XCB_XKB)
+else()
+  message(STATUS "xcb-xkb not found: the key-lock indicators stay off")
 endif()
 tavir_gui_layer(tavir_controls controls tavir_framework)
 tavir_gui_layer(tavir_views views tavir_controls)
@@ -138,6 +141,18 @@ foreach(_t ${_gui_tests})
   add_test(NAME gui_${_name} COMMAND gui_${_name})
   set_tests_properties(gui_${_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endforeach()
+
+# The key-lock indicators as the X server keeps them: under a private X server.
+if(XCB_XKB_FOUND)
+  target_link_libraries(gui_framework_test PRIVATE PkgConfig::XCB_XKB)
+  target_compile_definitions(gui_framework_test PRIVATE TAVIR_HAVE_XCB_XKB)
+  find_program(TAVIR_XVFB_RUN xvfb-run)
+  if(TAVIR_XVFB_RUN)
+    add_test(NAME gui_framework_x11 COMMAND ${TAVIR_XVFB_RUN} -a $<TARGET_FILE:gui_framework_test>
+                                            keyLocksFollowTheServersIndicators)
+    set_tests_properties(gui_framework_x11 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)
+  endif()
+endif()
 
 # The accessibility test switches Qt's accessibility on as a screen reader
 # would, which only the platform layer offers.

@@ -69,9 +69,9 @@ CMDIFrameWnd::CMDIFrameWnd()
     OnCommand(cmd::ContextHelp, [this] { enterHelpMode(); });
     addWindowKeys();
 
-    // The lock state comes from the display server, the first time over a
-    // connection of its own and a few round trips: it is asked once the window
-    // has painted, so that the first paint does not wait for it.
+    // The lock state comes from the display server, a round trip each time: it
+    // is asked once the window has painted, so that the first paint does not
+    // wait for it.
     RunAfterFirstPaint(this, [this] {
         keyLocksDue_ = true;
         panes_.ShowKeyLocks(CurrentKeyLocks());

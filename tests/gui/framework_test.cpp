@@ -1,6 +1,8 @@
 // The framework on its own: the command route (which target runs a command, and
 // which disabled commands are dropped), the menus that follow the open windows,
 // message boxes (caption, German buttons, answers) and the data-exchange checks.
+#include <cstdlib>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +36,14 @@
 #include "framework/windowPlacement.h"
 #include "resources/strings/stringTable.h"
 #include "tests/gui/guiTestSupport.h"
+
+#ifdef TAVIR_HAVE_XCB_XKB
+#include <xcb/xcb.h>
+// The header names a member "explicit", a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#endif
 
 using namespace tavir;
 
@@ -128,6 +138,7 @@ private slots:
     void altNeverTypesIntoAnEditBox();
     void altMnemonicsStillWorkBesideAnEditBox();
     void keyLocksWaitForTheFirstPaint();
+    void keyLocksFollowTheServersIndicators();
     void updateWindowPaintsOnlyWhatWaits();
 
 private:
@@ -550,9 +561,8 @@ void FrameworkTest::altMnemonicsStillWorkBesideAnEditBox()
     QCOMPARE(second->text(), QString());
 }
 
-// The key-lock indicators are asked for once the window has painted (the first
-// question opens a connection to the display server of its own), and then on
-// every idle pass.
+// The key-lock indicators are asked for once the window has painted (each
+// question is a round trip to the display server), and then on every idle pass.
 void FrameworkTest::keyLocksWaitForTheFirstPaint()
 {
     SetKeyLockSource([] { return KeyLocks{true, false}; });
@@ -589,6 +599,43 @@ void FrameworkTest::updateWindowPaintsOnlyWhatWaits()
     window.update(QRect(10, 10, 20, 20));
     UpdateWindow(&window);
     QCOMPARE(paints.rects, QList<QRect>({QRect(10, 10, 20, 20)}));
+}
+
+// On an X server (the test's X11 entry runs it under a private one): the
+// indicators follow the server's lock state, set here as locked modifiers the
+// way the lock keys set them (Lock drives "Caps Lock", Mod2 "Num Lock").
+void FrameworkTest::keyLocksFollowTheServersIndicators()
+{
+#ifdef TAVIR_HAVE_XCB_XKB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs the X11 platform (the X11 entry of this test runs it)");
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto lock = [c](uint8_t mods) {
+        xcb_void_cookie_t done = xcb_xkb_latch_lock_state_checked(
+            c, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2, mods, 0, 0, 0, 0, 0);
+        xcb_generic_error_t *error = xcb_request_check(c, done);
+        std::free(error);
+        return error == nullptr;
+    };
+    auto restore = qScopeGuard([&] { lock(0); });
+    const struct {
+        uint8_t mods;
+        bool caps, num;
+    } cases[] = {
+        {XCB_MOD_MASK_LOCK, true, false},
+        {XCB_MOD_MASK_2, false, true},
+        {XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2, true, true},
+        {0, false, false},
+    };
+    for (const auto &k : cases) {
+        QVERIFY(lock(k.mods));
+        const KeyLocks locks = CurrentKeyLocks();
+        QCOMPARE(locks.capsLock, k.caps);
+        QCOMPARE(locks.numLock, k.num);
+    }
+#else
+    QSKIP("built without xcb-xkb: the indicators stay off");
+#endif
 }
 
 QTEST_MAIN(FrameworkTest)
