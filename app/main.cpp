@@ -71,8 +71,10 @@ int main(int argc, char **argv)
 {
     if (std::optional<int> status = tavir::HandleCommandLineAlone(argc, argv))
         return *status;
-    // Before any thread starts, since it may set the environment.
+    // Before any thread starts: the first may set the environment, the second
+    // maps libraries while the process has one thread.
     tavir::RuleOutMissingSessionBus();
+    tavir::PreloadPlatformPlugin();
     // A database named on the command line (one file name, blanks included) is
     // read while the display connection and the windows are made.
     std::string named;

@@ -9,7 +9,10 @@
 
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <dlfcn.h>
 
 #include "platform/threadPlacement.h"
 
@@ -78,6 +81,40 @@ void RuleOutMissingSessionBus()
     clues.path = environment("PATH");
     if (!SessionBusCanBeHad(clues))
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+std::string PlatformPluginToPreload(const PlatformClues &clues)
+{
+    if (!clues.pluginPath.empty())
+        return {};
+    if (!clues.requested.empty()) {
+        // The first of a list ("xcb;wayland"), without its options ("xcb:...").
+        const std::string first = clues.requested.substr(0, clues.requested.find_first_of(";:"));
+        return first == "xcb" ? first : std::string();
+    }
+    // The toolkit prefers Wayland where a Wayland session or display is there.
+    if (!clues.wayland.empty() || clues.sessionType == "wayland")
+        return {};
+    return clues.display.empty() ? std::string() : std::string("xcb");
+}
+
+void PreloadPlatformPlugin()
+{
+    PlatformClues clues;
+    clues.requested = environment("QT_QPA_PLATFORM");
+    clues.display = environment("DISPLAY");
+    clues.wayland = environment("WAYLAND_DISPLAY");
+    clues.sessionType = environment("XDG_SESSION_TYPE");
+    clues.pluginPath = environment("QT_PLUGIN_PATH") + environment("QT_QPA_PLATFORM_PLUGIN_PATH");
+    const std::string plugin = PlatformPluginToPreload(clues);
+    if (plugin.empty())
+        return;
+    const QByteArray file =
+        QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libq")) +
+        QByteArray::fromStdString(plugin) + ".so";
+    // Loaded as the toolkit loads plugins (symbols resolved when first used) and
+    // kept for it; a plugin that is not there is simply not loaded early.
+    ::dlopen(file.constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 std::jthread ConnectSessionBusAside()

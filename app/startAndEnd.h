@@ -26,6 +26,28 @@ bool SessionBusCanBeHad(const SessionBusClues &clues);
 // a program it starts inherits the same answer.
 void RuleOutMissingSessionBus();
 
+// What decides the toolkit's platform plugin at start.
+struct PlatformClues {
+    std::string requested;    // QT_QPA_PLATFORM
+    std::string display;      // DISPLAY
+    std::string wayland;      // WAYLAND_DISPLAY
+    std::string sessionType;  // XDG_SESSION_TYPE
+    std::string pluginPath;   // QT_PLUGIN_PATH (or QT_QPA_PLATFORM_PLUGIN_PATH)
+};
+
+// The platform plugin the toolkit will load, where it is plainly X11 from the
+// installed plugins ("xcb"); empty where it will be another one, or where a
+// plugin path of the user's own may hold another copy.
+std::string PlatformPluginToPreload(const PlatformClues &clues);
+
+// Runs before any thread of the program: loads the toolkit's X11 platform
+// plugin and the libraries it needs, where PlatformPluginToPreload names it.
+// Mapping a library changes the address space; with other threads running on
+// other processors, each change has to be flushed from their address caches by
+// an interrupt to each of them (some hundred in the toolkit's start), which a
+// process with one thread does without. The toolkit later finds them loaded.
+void PreloadPlatformPlugin();
+
 // Connects to the desktop's session bus on a second thread, where the toolkit
 // runs on a desktop platform (X11, Wayland). The toolkit's accessibility bridge
 // opens that connection the first time a widget reports a change, which is while

@@ -61,6 +61,7 @@ set_target_properties(tavir_sound PROPERTIES PREFIX "" OUTPUT_NAME tavir-sound
 add_dependencies(tavir_sound tavir_layering)
 add_dependencies(tavir_media tavir_sound)
 tavir_gui_layer(tavir_app app tavir_dialogs tavir_print tavir_dialer tavir_media tavir_version Qt6::DBus)
+target_link_libraries(tavir_app PRIVATE ${CMAKE_DL_LIBS})
 
 # Images and cursors: every file below resources/images and resources/cursors,
 # under the resource prefix of its folder (":/images/NEWU.png"),

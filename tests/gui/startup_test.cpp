@@ -5,6 +5,7 @@
 #include "programFixture.h"
 
 #include <cstring>
+#include <dlfcn.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <QMdiArea>
+#include <QLibraryInfo>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -67,6 +69,9 @@ private slots:
     void sessionBusIsRuledOutOnlyWhereNoneCanBeHad_data();
     void sessionBusIsRuledOutOnlyWhereNoneCanBeHad();
     void missingSessionBusIsToldToTheBusLibrary();
+    void platformPluginIsPreloadedOnlyWhereItIsX11_data();
+    void platformPluginIsPreloadedOnlyWhereItIsX11();
+    void preloadLoadsTheToolkitsX11Plugin();
 
 private:
     // Starts the program with the given settings text and command line.
@@ -611,6 +616,78 @@ void StartupTest::missingSessionBusIsToldToTheBusLibrary()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
     RuleOutMissingSessionBus();
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/run/user/1/bus"));
+}
+
+void StartupTest::platformPluginIsPreloadedOnlyWhereItIsX11_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("pluginPath");
+    QTest::addColumn<QString>("preloaded");
+    const QString none;
+    const QString xcb = QStringLiteral("xcb");
+    QTest::newRow("no display at all") << none << none << none << none << none << none;
+    QTest::newRow("an X display") << none << ":0" << none << "x11" << none << xcb;
+    QTest::newRow("a Wayland display beside it") << none << ":0"
+                                                 << "wayland-0" << none << none << none;
+    QTest::newRow("a Wayland session") << none << ":0" << none << "wayland" << none << none;
+    QTest::newRow("X11 asked for") << "xcb" << none << "wayland-0"
+                                   << "wayland" << none << xcb;
+    QTest::newRow("X11 first of a list") << "xcb;wayland"
+                                         << ":0" << none << none << none << xcb;
+    QTest::newRow("X11 with options") << "xcb:nomitshm"
+                                      << ":0" << none << none << none << xcb;
+    QTest::newRow("another platform asked for") << "offscreen"
+                                                << ":0" << none << none << none << none;
+    QTest::newRow("Wayland first of a list") << "wayland;xcb"
+                                             << ":0" << none << none << none << none;
+    QTest::newRow("a plugin path of the user's") << none << ":0" << none << none << "/opt/plugins" << none;
+}
+
+void StartupTest::platformPluginIsPreloadedOnlyWhereItIsX11()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, session);
+    QFETCH(QString, pluginPath);
+    QFETCH(QString, preloaded);
+    PlatformClues clues;
+    clues.requested = requested.toStdString();
+    clues.display = display.toStdString();
+    clues.wayland = wayland.toStdString();
+    clues.sessionType = session.toStdString();
+    clues.pluginPath = pluginPath.toStdString();
+    QCOMPARE(QString::fromStdString(PlatformPluginToPreload(clues)), preloaded);
+}
+
+void StartupTest::preloadLoadsTheToolkitsX11Plugin()
+{
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqxcb.so");
+    if (!QFile::exists(plugin))
+        QSKIP("the toolkit's X11 plugin is not installed");
+    const QByteArray file = QFile::encodeName(plugin);
+    if (void *loaded = ::dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD)) {
+        ::dlclose(loaded);
+        QSKIP("the X11 plugin is loaded in this process already");
+    }
+    const QByteArray names[] = {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const QByteArray &name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    auto restore = qScopeGuard([&] {
+        for (size_t i = 0; i < saved.size(); ++i)
+            saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
+    });
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_PLUGIN_PATH");
+    qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    PreloadPlatformPlugin();
+    void *loaded = ::dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD);
+    QVERIFY(loaded);
+    ::dlclose(loaded);
 }
 
 QTEST_MAIN(StartupTest)
