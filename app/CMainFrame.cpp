@@ -81,7 +81,6 @@ CMainFrame::CMainFrame()
 
 bool CMainFrame::LoadFrame()
 {
-    setWindowTitle(LoadQString(ids::AppName));
     if (!CreateToolBar(QPixmap(QStringLiteral(":/images/TOOLBAR.png")), QSize(16, 15), res::ToolBar2))
         return false;
     if (!CreateStatusBar(Pane0Width, Indicators))

@@ -39,6 +39,10 @@ CMDIFrameWnd::CMDIFrameWnd()
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
+    // The caption as the idle pass keeps it, so that the first pass finds it set:
+    // each setting of a caption goes to the display server.
+    ownTitle_ = LoadQString(ids::AppName);
+    setWindowTitle(ownTitle_);
     setAcceptDrops(true);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::onSubWindowActivated);
     connect(menus_, &CMenuBuilder::commandChosen, this, &CMDIFrameWnd::OnUserCommand);

@@ -29,6 +29,7 @@
 #include "dialogs/CFieldsDialog.h"
 #include "framework/CDocHost.h"
 #include "framework/CMDIChildWnd.h"
+#include "framework/CMDIFrameWnd.h"
 #include "formats/preRead.h"
 #include "framework/tickCount.h"
 #include "recordingMci.h"
@@ -53,6 +54,8 @@ private slots:
     void titleStaysFor2500Milliseconds();
     void commandLineFileOpensMaximised_data();
     void commandLineFileOpensMaximised();
+    void captionOfAMaximisedDatabaseIsSetOnceAtStart_data();
+    void captionOfAMaximisedDatabaseIsSetOnceAtStart();
     void readAheadFileIsInTheFramesFirstShow_data();
     void readAheadFileIsInTheFramesFirstShow();
     void unreadableCommandLineFileIsReportedAndProgramRuns();
@@ -365,6 +368,42 @@ void StartupTest::commandLineFileOpensMaximised()
 // A file read ahead to its end opens before the frame shows, so that the
 // frame's first paint has its window; without a finished read-ahead it opens
 // once the frame is on the screen.
+// Each setting of the frame's caption goes to the display server: a start with a
+// database sets it twice (the program's name, then with the maximised window's
+// title added), and the idle passes that follow leave it as it stands.
+void StartupTest::captionOfAMaximisedDatabaseIsSetOnceAtStart_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("opened after the frame shows") << false;
+    QTest::newRow("read ahead, in the frame's first show") << true;
+}
+
+void StartupTest::captionOfAMaximisedDatabaseIsSetOnceAtStart()
+{
+    QFETCH(bool, readAhead);
+    const QString path = fx_->config.Path(QStringLiteral("kunden.tvx"));
+    WriteDatabase(path, {"Name", "Ort"}, 3);
+    if (readAhead) {
+        StartNativePreRead(ToPath(path));
+        QTRY_VERIFY(NativePreReadReady());
+    }
+    struct Captions : QObject {
+        QStringList set;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowTitleChange && qobject_cast<CMDIFrameWnd *>(o))
+                set << static_cast<QWidget *>(o)->windowTitle();
+            return false;
+        }
+    } captions;
+    qApp->installEventFilter(&captions);
+    QVERIFY(start(QByteArray(), path));
+    for (int i = 0; i < 3; ++i)
+        fx_->app->OnIdle(i);
+    qApp->removeEventFilter(&captions);
+    QCOMPARE(captions.set, QStringList({"Tavir", "Tavir - [kunden.tvx[*]]"}));
+}
+
 void StartupTest::readAheadFileIsInTheFramesFirstShow_data()
 {
     QTest::addColumn<bool>("readAhead");
