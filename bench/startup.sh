@@ -49,7 +49,8 @@ QT_QPA_PLATFORM=offscreen "$build/bench/grid_bench" --make-file "$work/full.tvx"
 # Fresh settings for each run: none for a first start, list view without the
 # title picture for the start with the full set. A first start also finds no
 # desktop registration; a start with settings is a later one and finds the
-# registration an earlier start wrote (data-list, kept from run to run).
+# registration an earlier start wrote (data-list, kept from run to run), the
+# file type entry in WIN.INI among it.
 settings() {
   rm -rf "$work/config" "$work/data-first"
   data=$work/data-first
@@ -57,6 +58,7 @@ settings() {
     data=$work/data-list
     mkdir -p "$work/config/tavir"
     printf '[Settings]\nShowTitle=0\nStandardView=1\n' >"$work/config/tavir/TAVIR.INI"
+    printf '[Extensions]\ntvx=%s ^.tvx\n' "$(realpath "$tavir")" >"$work/config/tavir/WIN.INI"
   fi
 }
 once() { # kind program [file]: microseconds from start to its exit after the first paint
