@@ -1,6 +1,8 @@
 #include "views/GridRaster.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -19,11 +21,9 @@ const QRgb Black = qRgb(0, 0, 0);
 void GridGlyphs::build(const QFont &font)
 {
     font_ = font;
+    raw_ = QRawFont::fromFont(font);
     const QFontMetricsF fm(font);
     ascent_ = static_cast<int>(std::ceil(fm.ascent()));
-    height_ = static_cast<int>(std::ceil(fm.ascent() + fm.descent())) + 2;
-    pad_ = height_ / 2;
-    cellWidth_ = static_cast<int>(std::ceil(fm.maxWidth())) + 2 * pad_;
     for (Glyph &g : glyphs_)
         g = Glyph{};
     built_.fill(false);
@@ -37,30 +37,66 @@ void GridGlyphs::build(const QFont &font)
 void GridGlyphs::renderRange(int first, int end) const
 {
     constexpr int PerLine = 16;
+    constexpr int Margin = 2;  // beyond a glyph's outline, for the smoothing
     const int count = end - first;
     const QFontMetricsF fm(font_);
-    QImage sheet(cellWidth_ * PerLine, height_ * ((count + PerLine - 1) / PerLine), QImage::Format_RGB32);
+    // The characters the font has go onto the sheet as one run of glyphs; laid
+    // out one by one, each would be shaped twice (for its width and for
+    // drawing). The others come from the text engine, which finds them in a
+    // fallback font.
+    QString text;
+    for (int c = first; c < end; ++c)
+        text += QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+    QList<quint32> indexes = raw_.isValid() ? raw_.glyphIndexesForString(text) : QList<quint32>();
+    const QList<QPointF> advances = raw_.isValid() ? raw_.advancesForGlyphIndexes(indexes) : QList<QPointF>();
+    if (indexes.size() != count || advances.size() != count)
+        indexes = QList<quint32>(count, 0);
+    // Every cell holds the outlines of all glyphs of the range around the pen,
+    // so that no glyph is cut at its cell's edge or reaches into the next cell.
+    QRectF box(0, -fm.ascent(), fm.averageCharWidth(), fm.ascent() + fm.descent());
+    for (int i = 0; i < count; ++i)
+        box |= indexes[i] != 0 ? raw_.boundingRect(indexes[i]) : fm.boundingRect(QString(text[i]));
+    const int left = static_cast<int>(std::floor(box.left())) - Margin;
+    const int top = static_cast<int>(std::floor(box.top())) - Margin;
+    const int cellWidth = static_cast<int>(std::ceil(box.right())) + Margin - left;
+    const int cellHeight = static_cast<int>(std::ceil(box.bottom())) + Margin - top;
+    QImage sheet(cellWidth * PerLine, cellHeight * ((count + PerLine - 1) / PerLine), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     {
         QPainter p(&sheet);
         p.setFont(font_);
         p.setPen(Qt::black);
-        for (int c = first; c < end; ++c) {
-            const int i = c - first;
-            const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
-            glyphs_[c].advance = fm.horizontalAdvance(ch);
-            p.drawText(QPointF((i % PerLine) * cellWidth_ + pad_, (i / PerLine) * height_ + ascent_), ch);
+        QList<quint32> runIndexes;
+        QList<QPointF> runPositions;
+        for (int i = 0; i < count; ++i) {
+            const QPointF pen((i % PerLine) * cellWidth - left, (i / PerLine) * cellHeight - top);
+            if (indexes[i] != 0) {
+                glyphs_[first + i].advance = advances[i].x();
+                runIndexes << indexes[i];
+                runPositions << pen;
+            } else {
+                const QString ch(text[i]);
+                glyphs_[first + i].advance = fm.horizontalAdvance(ch);
+                p.drawText(pen, ch);
+            }
+        }
+        if (!runIndexes.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(raw_);
+            run.setGlyphIndexes(runIndexes);
+            run.setPositions(runPositions);
+            p.drawGlyphRun(QPointF(0, 0), run);
         }
     }
     for (int c = first; c < end; ++c) {
         Glyph &g = glyphs_[c];
         built_[c] = true;
         const int i = c - first;
-        const int cx = (i % PerLine) * cellWidth_, cy = (i / PerLine) * height_;
-        int x0 = cellWidth_, x1 = -1, y0 = height_, y1 = -1;
-        for (int y = 0; y < height_; ++y) {
+        const int cx = (i % PerLine) * cellWidth, cy = (i / PerLine) * cellHeight;
+        int x0 = cellWidth, x1 = -1, y0 = cellHeight, y1 = -1;
+        for (int y = 0; y < cellHeight; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(sheet.constScanLine(cy + y)) + cx;
-            for (int x = 0; x < cellWidth_; ++x)
+            for (int x = 0; x < cellWidth; ++x)
                 if (line[x] != 0xFFFFFFFFu) {
                     x0 = std::min(x0, x), x1 = std::max(x1, x);
                     y0 = std::min(y0, y), y1 = std::max(y1, y);
@@ -68,8 +104,8 @@ void GridGlyphs::renderRange(int first, int end) const
         }
         if (x1 < 0)
             continue;  // a blank
-        g.left = x0 - pad_;
-        g.top = y0 - ascent_;
+        g.left = x0 + left;
+        g.top = y0 + top;
         g.width = x1 - x0 + 1;
         g.height = y1 - y0 + 1;
         g.coverage.resize(static_cast<size_t>(g.width) * g.height);

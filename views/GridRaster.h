@@ -8,6 +8,7 @@
 // Every rectangle has exclusive right and bottom edges, in strip coordinates.
 #include <QFont>
 #include <QImage>
+#include <QRawFont>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -39,12 +40,10 @@ private:
     void renderRange(int first, int end) const;
 
     QFont font_;
+    QRawFont raw_;  // the font's glyphs, for drawing many at once
     mutable std::array<Glyph, 256> glyphs_{};
     mutable std::array<bool, 256> built_{};
     int ascent_ = 0;
-    int height_ = 0;
-    int pad_ = 0;
-    int cellWidth_ = 0;
 };
 
 // Drawing onto a strip of Format_RGB32 pixels.

@@ -3,6 +3,8 @@
 // and back keeping the current cell, and a list and a form window on one
 // database showing each other's typing at once.
 #include <QLineEdit>
+#include <QPainter>
+#include <cmath>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 #include "views/CRecordForm.h"
 #include "views/CRecordGrid.h"
 #include "views/CTavirView.h"
+#include "views/GridRaster.h"
+#include "platform/codepage.h"
 #include "tests/gui/mainFrameFixture.h"
 #include "views/viewEnvironment.h"
 
@@ -60,6 +64,8 @@ class GridViewTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+    void glyphTableDrawsWhatTheTextEngineDraws_data();
+    void glyphTableDrawsWhatTheTextEngineDraws();
 
     void init()
     {
@@ -202,6 +208,70 @@ private:
     std::unique_ptr<Fixture> fx_;
     QStringList messages_;
 };
+
+void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws_data()
+{
+    QTest::addColumn<QFont>("font");
+    QFont bold(QStringLiteral("DejaVu Serif"));
+    bold.setPixelSize(15);
+    bold.setBold(true);
+    bold.setItalic(true);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(11);
+    // A symbol font draws other shapes for the letters; the characters it lacks
+    // come from a fallback font.
+    QFont symbol(QStringLiteral("Standard Symbols PS"));
+    symbol.setPixelSize(14);
+    QTest::newRow("the application's font") << QApplication::font();
+    QTest::newRow("bold italic serif") << bold;
+    QTest::newRow("monospaced") << mono;
+    QTest::newRow("symbols") << symbol;
+}
+
+// Each glyph of the list's table (advance, ink box, coverage) is what the text
+// engine draws for the character on its own: the printable ASCII characters,
+// which the table makes at once, and others made when first asked for.
+void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws()
+{
+    QFETCH(QFont, font);
+    GridGlyphs glyphs;
+    glyphs.build(font);
+    const QFontMetricsF fm(font);
+    const int size = static_cast<int>(std::ceil(fm.height() + fm.maxWidth())) * 3;
+    const QPoint pen(size / 3, size / 3 + glyphs.ascent());
+    QList<int> characters;
+    for (int c = 32; c < 127; ++c)
+        characters << c;
+    characters << 0xE4 << 0xDF << 0x80 << 0xD6;  // ä ß € Ö
+    for (int c : characters) {
+        const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
+        QImage reference(size, size, QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter p(&reference);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(pen, ch);
+        }
+        QRect ink;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (reference.pixel(x, y) != 0xFFFFFFFFu)
+                    ink |= QRect(x, y, 1, 1);
+        const GridGlyphs::Glyph &g = glyphs.glyph(static_cast<unsigned char>(c));
+        QVERIFY2(g.advance == fm.horizontalAdvance(ch), qPrintable(ch));
+        if (ink.isNull()) {  // a blank
+            QVERIFY2(g.width == 0 && g.height == 0, qPrintable(ch));
+            continue;
+        }
+        QVERIFY2(QRect(g.left, g.top, g.width, g.height) == ink.translated(-pen), qPrintable(QString::number(c) + ch));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                QVERIFY2(g.coverage[static_cast<size_t>(y) * g.width + x] ==
+                             255 - qGray(reference.pixel(ink.left() + x, ink.top() + y)),
+                         qPrintable(ch));
+    }
+}
 
 QTEST_MAIN(GridViewTest)
 #include "grid_view_test.moc"
