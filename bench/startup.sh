@@ -51,6 +51,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/grid_bench" --make-file "$work/full.tvx"
 # desktop registration; a start with settings is a later one and finds the
 # registration an earlier start wrote (data-list, kept from run to run), the
 # file type entry in WIN.INI among it.
+program=$(realpath "$tavir")
 settings() {
   rm -rf "$work/config" "$work/data-first"
   data=$work/data-first
@@ -58,7 +59,7 @@ settings() {
     data=$work/data-list
     mkdir -p "$work/config/tavir"
     printf '[Settings]\nShowTitle=0\nStandardView=1\n' >"$work/config/tavir/TAVIR.INI"
-    printf '[Extensions]\ntvx=%s ^.tvx\n' "$(realpath "$tavir")" >"$work/config/tavir/WIN.INI"
+    printf '[Extensions]\ntvx=%s ^.tvx\n' "$program" >"$work/config/tavir/WIN.INI"
   fi
 }
 once() { # kind program [file]: microseconds from start to its exit after the first paint
