@@ -1,8 +1,12 @@
 #include "framework/CCommandToolBar.h"
 
 #include <QAction>
+#include <QPainter>
+#include <QStyleOptionToolBar>
+#include <QToolButton>
 
 #include "framework/commandAction.h"
+#include "framework/drawInPieces.h"
 #include "framework/strings.h"
 
 namespace tavir {
@@ -75,6 +79,22 @@ QImage CCommandToolBar::DisabledToolImage(const QImage &picture)
             if (drawn(x, y))
                 out.setPixel(x, y, qRgb(128, 128, 128));
     return out;
+}
+
+void CCommandToolBar::paintEvent(QPaintEvent *event)
+{
+    // Expanded (its extension button has it show the buttons that did not fit),
+    // the toolbar is drawn as a panel by the toolkit.
+    const auto *extension =
+        findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+    if (isWindow() || isMovable() || (extension && extension->isChecked())) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionToolBar opt;
+    initStyleOption(&opt);
+    DrawInPieces(p, opt.rect, [&](QPainter &piece) { style()->drawControl(QStyle::CE_ToolBar, &opt, &piece, this); });
 }
 
 void CCommandToolBar::leaveEvent(QEvent *event)

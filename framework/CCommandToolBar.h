@@ -38,6 +38,8 @@ signals:
 
 protected:
     void leaveEvent(QEvent *event) override;
+    // The style's toolbar background, drawn in pieces (drawInPieces.h).
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     explicit CCommandToolBar(QWidget *parent);

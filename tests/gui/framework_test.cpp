@@ -17,6 +17,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QStyleFactory>
+#include <QStyleOptionToolBar>
+#include <QToolBar>
+#include <QPainter>
+#include <memory>
 #include <QtTest>
 
 #include "formats/CTavirDoc.h"
@@ -32,6 +37,7 @@
 #include "framework/CWinApp.h"
 #include "framework/altTyping.h"
 #include "framework/ddx.h"
+#include "framework/drawInPieces.h"
 #include "framework/translations.h"
 #include "framework/windowPlacement.h"
 #include "resources/strings/stringTable.h"
@@ -139,6 +145,8 @@ private slots:
     void altMnemonicsStillWorkBesideAnEditBox();
     void keyLocksWaitForTheFirstPaint();
     void keyLocksFollowTheServersIndicators();
+    void drawingInPiecesLooksAsDrawingInOneGo_data();
+    void drawingInPiecesLooksAsDrawingInOneGo();
     void updateWindowPaintsOnlyWhatWaits();
 
 private:
@@ -599,6 +607,59 @@ void FrameworkTest::updateWindowPaintsOnlyWhatWaits()
     window.update(QRect(10, 10, 20, 20));
     UpdateWindow(&window);
     QCOMPARE(paints.rects, QList<QRect>({QRect(10, 10, 20, 20)}));
+}
+
+void FrameworkTest::drawingInPiecesLooksAsDrawingInOneGo_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("3D toolbar") << "Fusion" << QSize(683, 28);
+    QTest::newRow("3D toolbar narrower than a piece") << "Fusion" << QSize(50, 28);
+    QTest::newRow("flat toolbar") << "Windows" << QSize(683, 28);
+}
+
+// A main window's toolbar as the style draws it (a gradient, semi-transparent
+// lines along its whole length): drawn in pieces, of which none is larger than
+// a piece, the picture is the one drawn in one go.
+void FrameworkTest::drawingInPiecesLooksAsDrawingInOneGo()
+{
+    QFETCH(QString, style);
+    QFETCH(QSize, size);
+    std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+    QVERIFY(look);
+    QMainWindow window;
+    auto *bar = new QToolBar(&window);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    QStyleOptionToolBar opt;
+    opt.initFrom(bar);
+    opt.rect = QRect(QPoint(0, 0), size);
+    opt.state |= QStyle::State_Horizontal;
+    opt.toolBarArea = Qt::TopToolBarArea;
+    opt.positionOfLine = QStyleOptionToolBar::OnlyOne;
+    opt.positionWithinLine = QStyleOptionToolBar::OnlyOne;
+    opt.palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    QList<QSize> pieces;
+    auto picture = [&](bool inPieces) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        auto draw = [&](QPainter &on) {
+            pieces << QSize(on.device()->width(), on.device()->height());
+            look->drawControl(QStyle::CE_ToolBar, &opt, &on, bar);
+        };
+        if (inPieces)
+            DrawInPieces(p, opt.rect, draw);
+        else
+            draw(p);
+        return image;
+    };
+    const QImage whole = picture(false);
+    pieces.clear();
+    const QImage pieced = picture(true);
+    QCOMPARE(pieced, whole);
+    QCOMPARE(pieces.size(), qsizetype((size.width() + DrawingPiece - 1) / DrawingPiece));
+    for (const QSize &piece : pieces)
+        QVERIFY(piece.width() <= DrawingPiece && piece.height() <= DrawingPiece);
 }
 
 // On an X server (the test's X11 entry runs it under a private one): the
