@@ -91,9 +91,13 @@ int main(int argc, char **argv)
     // windows are made, is connected meanwhile.
     std::jthread bus = tavir::ConnectSessionBusAside();
     // Without a file to open, the title picture shows first: it is decoded
-    // while the main window is made.
+    // while the main window is made (which also loads the image-format
+    // plugins); with one, the plugins are loaded meanwhile.
+    std::jthread images;
     if (named.empty())
         tavir::StartLoadingTitlePicture();
+    else
+        images = tavir::LoadImagePluginsAside();
     if (fonts.joinable())
         fonts.join();
     QApplication::setApplicationName(QStringLiteral("Tavir"));

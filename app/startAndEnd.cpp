@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <dlfcn.h>
 
@@ -124,6 +125,11 @@ std::jthread ConnectSessionBusAside()
         return {};
     // Without a thread the bridge connects by itself, as it would anyway.
     return StartBeside([] { QDBusConnection::sessionBus(); });
+}
+
+std::jthread LoadImagePluginsAside()
+{
+    return StartBeside([] { QImageReader(QStringLiteral(":/images/DOC.png")).format(); });
 }
 
 void EndProcessAtOnce(int status)

@@ -56,6 +56,12 @@ void PreloadPlatformPlugin();
 // another platform or where no thread can be made.
 std::jthread ConnectSessionBusAside();
 
+// Loads the toolkit's image-format plugins on a second thread: the first picture
+// the toolkit reads by name (an icon) loads every one of them to ask whether it
+// reads the file, which the window's making would otherwise wait for. The
+// returned thread must end before the QApplication does.
+std::jthread LoadImagePluginsAside();
+
 // Ends the process at once with status, once the program has done what it does
 // at exit (documents closed, settings written): the windows, the records and the
 // toolkit are then freed by the kernel and the window system in one go instead of
