@@ -152,6 +152,13 @@ if(XCB_XKB_FOUND)
     add_test(NAME gui_framework_x11 COMMAND ${TAVIR_XVFB_RUN} -a $<TARGET_FILE:gui_framework_test>
                                             keyLocksFollowTheServersIndicators)
     set_tests_properties(gui_framework_x11 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)
+    # The system's X keyboard library copies names out of the server's replies
+    # with strndup, which the sanitizer's strict string check takes for a read
+    # beyond them; the rest of its checks stay.
+    if(TAVIR_SANITIZE)
+      set_tests_properties(gui_framework_x11 PROPERTIES ENVIRONMENT_MODIFICATION
+                                                        "ASAN_OPTIONS=string_append::strict_string_checks=0")
+    endif()
   endif()
 endif()
 
