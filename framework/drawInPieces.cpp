@@ -1,13 +1,16 @@
 #include "framework/drawInPieces.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
 
 namespace tavir {
+namespace {
 
-std::vector<QRect> DrawingPieces(const QRect &rect, int piece)
+// The pieces, at most piece pixels wide and high, that cover rect, row by row.
+std::vector<QRect> drawingPieces(const QRect &rect, int piece)
 {
     std::vector<QRect> pieces;
     if (rect.isEmpty() || piece < 1)
@@ -19,6 +22,8 @@ std::vector<QRect> DrawingPieces(const QRect &rect, int piece)
     return pieces;
 }
 
+}  // namespace
+
 void DrawInPieces(QPainter &painter, const QRect &rect, const std::function<void(QPainter &)> &draw)
 {
     const bool plain = painter.device() && painter.transform().type() <= QTransform::TxTranslate &&
@@ -29,7 +34,7 @@ void DrawInPieces(QPainter &painter, const QRect &rect, const std::function<void
         draw(painter);
         return;
     }
-    for (const QRect &r : DrawingPieces(rect, piece)) {
+    for (const QRect &r : drawingPieces(rect, piece)) {
         QImage image((QSizeF(r.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);

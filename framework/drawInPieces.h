@@ -3,20 +3,16 @@
 // helper threads and waits for them; a one-pixel line along a wide control is
 // one span per pixel, so each paint of such a control woke helper threads
 // several times over (and the first one made them) for work of microseconds.
-// Drawn onto pieces of at most Piece pixels a side, no fill is that long; the
-// picture is the same.
+// Drawn onto pieces of at most DrawingPiece pixels a side, no fill is that long;
+// the picture is the same.
 #include <QRect>
 #include <functional>
-#include <vector>
 
 class QPainter;
 
 namespace tavir {
 
 constexpr int DrawingPiece = 64;
-
-// The pieces, at most piece pixels wide and high, that cover rect, row by row.
-std::vector<QRect> DrawingPieces(const QRect &rect, int piece = DrawingPiece);
 
 // Runs draw for rect piece by piece: each piece is drawn onto an image of its
 // own (which bounds every fill of the drawing, whatever clip it sets itself)
