@@ -10,12 +10,10 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 #include <QMdiArea>
 #include <QLibraryInfo>
 #include <QMdiSubWindow>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -33,6 +31,7 @@
 #include "formats/preRead.h"
 #include "framework/tickCount.h"
 #include "recordingMci.h"
+#include "tests/shared/scopedEnv.h"
 #include "tests/shared/scopedOverride.h"
 
 using namespace tavir;
@@ -365,9 +364,6 @@ void StartupTest::commandLineFileOpensMaximised()
     QVERIFY(!dialogShown);
 }
 
-// A file read ahead to its end opens before the frame shows, so that the
-// frame's first paint has its window; without a finished read-ahead it opens
-// once the frame is on the screen.
 // Each setting of the frame's caption goes to the display server: a start with a
 // database sets it twice (the program's name, then with the maximised window's
 // title added), and the idle passes that follow leave it as it stands.
@@ -404,6 +400,9 @@ void StartupTest::captionOfAMaximisedDatabaseIsSetOnceAtStart()
     QCOMPARE(captions.set, QStringList({"Tavir", "Tavir - [kunden.tvx[*]]"}));
 }
 
+// A file read ahead to its end opens before the frame shows, so that the
+// frame's first paint has its window; without a finished read-ahead it opens
+// once the frame is on the screen.
 void StartupTest::readAheadFileIsInTheFramesFirstShow_data()
 {
     QTest::addColumn<bool>("readAhead");
@@ -636,23 +635,16 @@ void StartupTest::sessionBusIsRuledOutOnlyWhereNoneCanBeHad()
 
 void StartupTest::missingSessionBusIsToldToTheBusLibrary()
 {
-    // Saved and put back: other tests of this process keep their environment.
-    const QByteArray names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY"};
-    std::vector<std::optional<QByteArray>> saved;
-    for (const QByteArray &name : names)
-        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    auto restore = qScopeGuard([&] {
-        for (size_t i = 0; i < saved.size(); ++i)
-            saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
-    });
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qunsetenv("DISPLAY");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.path().toStdString());
+    ScopedEnv display("DISPLAY", std::nullopt);
+    std::optional<ScopedEnv> address;
+    address.emplace("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
     RuleOutMissingSessionBus();
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
     // A given address stays as it is.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
+    address.reset();
+    address.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus");
     RuleOutMissingSessionBus();
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/run/user/1/bus"));
 }
@@ -712,17 +704,9 @@ void StartupTest::preloadLoadsTheToolkitsX11Plugin()
         ::dlclose(loaded);
         QSKIP("the X11 plugin is loaded in this process already");
     }
-    const QByteArray names[] = {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
-    std::vector<std::optional<QByteArray>> saved;
-    for (const QByteArray &name : names)
-        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    auto restore = qScopeGuard([&] {
-        for (size_t i = 0; i < saved.size(); ++i)
-            saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
-    });
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_PLUGIN_PATH");
-    qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    ScopedEnv pluginPath("QT_PLUGIN_PATH", std::nullopt);
+    ScopedEnv platformPluginPath("QT_QPA_PLATFORM_PLUGIN_PATH", std::nullopt);
     PreloadPlatformPlugin();
     void *loaded = ::dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD);
     QVERIFY(loaded);
