@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/shared/scopedEnv.h"
+
 namespace setup::test {
 
 class TempDir {
@@ -32,31 +34,7 @@ private:
     std::string path_;
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const std::optional<std::string> &value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
+using tavir::ScopedEnv;
 
 inline void WriteBytes(const std::string &path, const std::string &bytes)
 {
