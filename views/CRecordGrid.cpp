@@ -1,5 +1,7 @@
 #include "views/CRecordGrid.h"
 
+#include <bitset>
+
 #include "views/GridAccessible.h"
 #include "views/GridCanvas.h"
 #include "views/gridGeometry.h"
@@ -242,6 +244,7 @@ void CRecordGrid::paint(QPainter &p, const QRect &clip)
         if (strip_.width() < W || strip_.height() < h)
             strip_ = QImage(std::max(W, strip_.width()), std::max(h, strip_.height()), QImage::Format_RGB32);
     };
+    prepareGlyphs(clipRight, clipBottom);
     // Each row is drawn into the strip, then copied onto the window in one piece.
     if (clip.top() < ru) {
         stripFor(ru);
@@ -276,6 +279,34 @@ void CRecordGrid::paint(QPainter &p, const QRect &clip)
         p.setBrush(Qt::NoBrush);
         p.drawRect(dragRect_.adjusted(0, 0, -1, -1));
     }
+}
+
+// The glyphs of all text the paint draws (labels, numbers and values of the
+// visible cells) are made in one go before it draws.
+void CRecordGrid::prepareGlyphs(int clipRight, int clipBottom)
+{
+    const PersonList &db = *store();
+    const int W = state_.clientWidth(), H = state_.clientHeight();
+    const int ru = state_.rowUnit();
+    const int fields = db.GetFieldCount();
+    std::bitset<256> missing;
+    glyphs_.collectMissing("0123456789", missing);
+    auto eachVisibleColumn = [&](auto &&visit) {
+        int left = state_.numberColumnWidth();
+        for (int c = state_.firstVisibleColumn + 1; left <= W && left < clipRight && c <= fields; ++c) {
+            visit(c);
+            left += state_.columnWidth(c);
+        }
+    };
+    eachVisibleColumn([&](int c) { glyphs_.collectMissing(db.GetFieldLabel(c - 1), missing); });
+    int top = ru;
+    for (RecordPosition pos = db.GetRecordCount() > 0 ? state_.topPosition : RecordPosition{};
+         pos && top <= H && top < clipBottom; db.GetNext(pos)) {
+        const Person &person = db.GetAt(pos);
+        eachVisibleColumn([&](int c) { glyphs_.collectMissing(person.Value(c - 1), missing); });
+        top += state_.rowHeight(pos);
+    }
+    glyphs_.make(missing);
 }
 
 QRect CRecordGrid::cursorRect() const

@@ -135,6 +135,7 @@ private:
     void updateFrame();
     bool editorKey(QKeyEvent &key);
     // Draw one row (or the header) into strip_ between the clip's left and right.
+    void prepareGlyphs(int clipRight, int clipBottom);
     void paintHeader(int clipLeft, int clipRight);
     void paintRow(RecordPosition pos, int number, int height, int clipLeft, int clipRight);
 

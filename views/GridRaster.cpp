@@ -29,24 +29,38 @@ void GridGlyphs::build(const QFont &font)
     built_.fill(false);
     for (int c = 0; c < 32; ++c)
         built_[c] = true;
-    // The printable ASCII characters at once on one sheet; the others when first
-    // drawn (looking up a fallback font for a rare character takes a while).
-    renderRange(32, 127);
 }
 
-void GridGlyphs::renderRange(int first, int end) const
+void GridGlyphs::collectMissing(std::string_view text, std::bitset<256> &missing) const
+{
+    for (const char c : text)
+        if (!built_[static_cast<unsigned char>(c)])
+            missing.set(static_cast<unsigned char>(c));
+}
+
+void GridGlyphs::make(const std::bitset<256> &missing) const
+{
+    std::vector<unsigned char> chars;
+    for (int c = 0; c < 256; ++c)
+        if (missing.test(static_cast<size_t>(c)) && !built_[static_cast<size_t>(c)])
+            chars.push_back(static_cast<unsigned char>(c));
+    if (!chars.empty())
+        render(chars);
+}
+
+void GridGlyphs::render(const std::vector<unsigned char> &chars) const
 {
     constexpr int PerLine = 16;
     constexpr int Margin = 2;  // beyond a glyph's outline, for the smoothing
-    const int count = end - first;
+    const int count = static_cast<int>(chars.size());
     const QFontMetricsF fm(font_);
     // The characters the font has go onto the sheet as one run of glyphs; laid
     // out one by one, each would be shaped twice (for its width and for
     // drawing). The others come from the text engine, which finds them in a
     // fallback font.
     QString text;
-    for (int c = first; c < end; ++c)
-        text += QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c))));
+    for (const unsigned char c : chars)
+        text += QChar(static_cast<char16_t>(AnsiToUnicode(c)));
     QList<quint32> indexes = raw_.isValid() ? raw_.glyphIndexesForString(text) : QList<quint32>();
     const QList<QPointF> advances = raw_.isValid() ? raw_.advancesForGlyphIndexes(indexes) : QList<QPointF>();
     if (indexes.size() != count || advances.size() != count)
@@ -71,12 +85,12 @@ void GridGlyphs::renderRange(int first, int end) const
         for (int i = 0; i < count; ++i) {
             const QPointF pen((i % PerLine) * cellWidth - left, (i / PerLine) * cellHeight - top);
             if (indexes[i] != 0) {
-                glyphs_[first + i].advance = advances[i].x();
+                glyphs_[chars[size_t(i)]].advance = advances[i].x();
                 runIndexes << indexes[i];
                 runPositions << pen;
             } else {
                 const QString ch(text[i]);
-                glyphs_[first + i].advance = fm.horizontalAdvance(ch);
+                glyphs_[chars[size_t(i)]].advance = fm.horizontalAdvance(ch);
                 p.drawText(pen, ch);
             }
         }
@@ -88,10 +102,9 @@ void GridGlyphs::renderRange(int first, int end) const
             p.drawGlyphRun(QPointF(0, 0), run);
         }
     }
-    for (int c = first; c < end; ++c) {
-        Glyph &g = glyphs_[c];
-        built_[c] = true;
-        const int i = c - first;
+    for (int i = 0; i < count; ++i) {
+        Glyph &g = glyphs_[chars[size_t(i)]];
+        built_[chars[size_t(i)]] = true;
         const int cx = (i % PerLine) * cellWidth, cy = (i / PerLine) * cellHeight;
         int x0 = cellWidth, x1 = -1, y0 = cellHeight, y1 = -1;
         for (int y = 0; y < cellHeight; ++y) {
@@ -120,7 +133,7 @@ void GridGlyphs::renderRange(int first, int end) const
 const GridGlyphs::Glyph &GridGlyphs::glyph(unsigned char c) const
 {
     if (!built_[c])
-        renderRange(c, c + 1);
+        render({c});
     return glyphs_[c];
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,15 @@ namespace tavir {
 
 class GridGlyphs {
 public:
-    // Prepares the glyphs of font: the printable ASCII ones at once, the other
-    // Windows-1252 characters when first asked for (with the font fallback of the
-    // text engine for characters the font lacks). Bytes below 32 draw nothing.
+    // Takes font for the glyphs, which are made when first needed: all those a
+    // paint will draw at once (collectMissing, then make), any other when asked
+    // for (with the font fallback of the text engine for characters the font
+    // lacks). Bytes below 32 draw nothing.
     void build(const QFont &font);
+    // Adds the characters of text whose glyphs are not made yet to missing.
+    void collectMissing(std::string_view text, std::bitset<256> &missing) const;
+    // Makes the glyphs of the characters in missing, all in one go.
+    void make(const std::bitset<256> &missing) const;
     int ascent() const { return ascent_; }
     // Width of text in whole pixels.
     int textWidth(std::string_view text) const;
@@ -37,7 +43,7 @@ public:
     const Glyph &glyph(unsigned char c) const;
 
 private:
-    void renderRange(int first, int end) const;
+    void render(const std::vector<unsigned char> &chars) const;
 
     QFont font_;
     QRawFont raw_;  // the font's glyphs, for drawing many at once

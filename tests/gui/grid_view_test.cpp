@@ -4,6 +4,7 @@
 // database showing each other's typing at once.
 #include <QLineEdit>
 #include <QPainter>
+#include <bitset>
 #include <cmath>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +213,7 @@ private:
 void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws_data()
 {
     QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("batched");
     QFont bold(QStringLiteral("DejaVu Serif"));
     bold.setPixelSize(15);
     bold.setBold(true);
@@ -222,18 +224,22 @@ void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws_data()
     // come from a fallback font.
     QFont symbol(QStringLiteral("Standard Symbols PS"));
     symbol.setPixelSize(14);
-    QTest::newRow("the application's font") << QApplication::font();
-    QTest::newRow("bold italic serif") << bold;
-    QTest::newRow("monospaced") << mono;
-    QTest::newRow("symbols") << symbol;
+    for (const bool batched : {false, true}) {
+        const char *how = batched ? ", made in one go" : ", made one by one";
+        QTest::addRow("the application's font%s", how) << QApplication::font() << batched;
+        QTest::addRow("bold italic serif%s", how) << bold << batched;
+        QTest::addRow("monospaced%s", how) << mono << batched;
+        QTest::addRow("symbols%s", how) << symbol << batched;
+    }
 }
 
 // Each glyph of the list's table (advance, ink box, coverage) is what the text
-// engine draws for the character on its own: the printable ASCII characters,
-// which the table makes at once, and others made when first asked for.
+// engine draws for the character on its own, whether the table makes it with
+// all the others a paint needs or on its own when first asked for.
 void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws()
 {
     QFETCH(QFont, font);
+    QFETCH(bool, batched);
     GridGlyphs glyphs;
     glyphs.build(font);
     const QFontMetricsF fm(font);
@@ -243,6 +249,12 @@ void GridViewTest::glyphTableDrawsWhatTheTextEngineDraws()
     for (int c = 32; c < 127; ++c)
         characters << c;
     characters << 0xE4 << 0xDF << 0x80 << 0xD6;  // ä ß € Ö
+    if (batched) {
+        std::bitset<256> all;
+        for (int c : characters)
+            all.set(static_cast<size_t>(c));
+        glyphs.make(all);
+    }
     for (int c : characters) {
         const QString ch(QChar(static_cast<char16_t>(AnsiToUnicode(static_cast<unsigned char>(c)))));
         QImage reference(size, size, QImage::Format_RGB32);
