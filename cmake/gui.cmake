@@ -119,6 +119,7 @@ endif()
 # Each links the library of the layer it tests (and so only what that layer
 # needs); tests not named here drive the whole program and link tavir_app.
 set(_gui_test_layer_framework_test tavir_framework)
+set(_gui_test_layer_display_test tavir_framework)
 set(_gui_test_layer_filedialog_test tavir_controls)
 set(_gui_test_layer_form_layout_test tavir_views)
 set(_gui_test_layer_form_record_test tavir_views)
@@ -145,18 +146,18 @@ endforeach()
 
 # The key-lock indicators as the X server keeps them: under a private X server.
 if(XCB_XKB_FOUND)
-  target_link_libraries(gui_framework_test PRIVATE PkgConfig::XCB_XKB)
-  target_compile_definitions(gui_framework_test PRIVATE TAVIR_HAVE_XCB_XKB)
+  target_link_libraries(gui_display_test PRIVATE PkgConfig::XCB_XKB)
+  target_compile_definitions(gui_display_test PRIVATE TAVIR_HAVE_XCB_XKB)
   find_program(TAVIR_XVFB_RUN xvfb-run)
   if(TAVIR_XVFB_RUN)
-    add_test(NAME gui_framework_x11 COMMAND ${TAVIR_XVFB_RUN} -a $<TARGET_FILE:gui_framework_test>
-                                            keyLocksFollowTheServersIndicators)
-    set_tests_properties(gui_framework_x11 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)
+    add_test(NAME gui_display_x11 COMMAND ${TAVIR_XVFB_RUN} -a $<TARGET_FILE:gui_display_test>
+                                          keyLocksFollowTheServersIndicators)
+    set_tests_properties(gui_display_x11 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)
     # The system's X keyboard library copies names out of the server's replies
     # with strndup, which the sanitizer's strict string check takes for a read
     # beyond them; the rest of its checks stay.
     if(TAVIR_SANITIZE)
-      set_tests_properties(gui_framework_x11 PROPERTIES ENVIRONMENT_MODIFICATION
+      set_tests_properties(gui_display_x11 PROPERTIES ENVIRONMENT_MODIFICATION
                                                         "ASAN_OPTIONS=string_append::strict_string_checks=0")
     endif()
   endif()
