@@ -134,8 +134,9 @@ private:
     void writeStatusLine();
     void updateFrame();
     bool editorKey(QKeyEvent &key);
-    // Draw one row (or the header) into strip_ between the clip's left and right.
+    // Makes the glyphs of all text a paint up to the clip's right and bottom draws.
     void prepareGlyphs(int clipRight, int clipBottom);
+    // Draw one row (or the header) into strip_ between the clip's left and right.
     void paintHeader(int clipLeft, int clipRight);
     void paintRow(RecordPosition pos, int number, int height, int clipLeft, int clipRight);
 

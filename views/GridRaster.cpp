@@ -65,7 +65,7 @@ void GridGlyphs::render(const std::vector<unsigned char> &chars) const
     const QList<QPointF> advances = raw_.isValid() ? raw_.advancesForGlyphIndexes(indexes) : QList<QPointF>();
     if (indexes.size() != count || advances.size() != count)
         indexes = QList<quint32>(count, 0);
-    // Every cell holds the outlines of all glyphs of the range around the pen,
+    // Every cell holds the outlines of all glyphs made here around the pen,
     // so that no glyph is cut at its cell's edge or reaches into the next cell.
     QRectF box(0, -fm.ascent(), fm.averageCharWidth(), fm.ascent() + fm.descent());
     for (int i = 0; i < count; ++i)
