@@ -135,7 +135,7 @@ bool CTavirDoc::readNativeOrVersion1(int fd, const std::string &path)
 {
     ByteReader in(fd);
     int fileError = 0;
-    switch (ReadNative(in, *database, printSettings, &fileError)) {
+    switch (ReadNative(in, *database, printSettings, &fileError, NativeReadThreads())) {
     case NativeRead::ReadOk: return true;
     case NativeRead::ReadFailed: report(ids::OpenFailed, std::string(LoadString(ids::OpenFailed))); return false;
     case NativeRead::NotNative: break;

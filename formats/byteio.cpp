@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,10 +34,15 @@ int OpenRegularFileToRead(const std::string &path, struct stat *st, int *err)
     return fd;
 }
 
-ByteReader::ByteReader(int fd) : fd_(fd), buffer_(kBufferSize)
+ByteReader::ByteReader(int fd) : ByteReader(fd, AtOffset{0})
 {
+    positional_ = false;
     off_t at = ::lseek(fd, 0, SEEK_CUR);
     bufferStart_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+}
+
+ByteReader::ByteReader(int fd, AtOffset at) : fd_(fd), positional_(true), buffer_(kBufferSize), bufferStart_(at.offset)
+{
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         fileSize_ = static_cast<uint64_t>(st.st_size);
@@ -51,7 +57,8 @@ bool ByteReader::fill()
     bufferStart_ += len_;
     pos_ = len_ = 0;
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        ssize_t n = positional_ ? ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(bufferStart_))
+                                : ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -110,8 +117,9 @@ bool ByteReader::seek(uint64_t offset)
         endOfFile_ = false;
         return true;
     }
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        error_ = errno;
+    if (positional_ ? offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())
+                    : ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        error_ = positional_ ? EINVAL : errno;
         return false;
     }
     bufferStart_ = offset;

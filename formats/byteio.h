@@ -24,6 +24,13 @@ class ByteReader {
 public:
     // Reads fd from its current offset; does not close it.
     explicit ByteReader(int fd);
+    // Reads fd from offset at a position of its own (pread), leaving the
+    // descriptor's offset alone, so that readers on several threads can share
+    // one descriptor.
+    struct AtOffset {
+        uint64_t offset;
+    };
+    ByteReader(int fd, AtOffset at);
     ByteReader(const ByteReader &) = delete;
     ByteReader &operator=(const ByteReader &) = delete;
 
@@ -91,6 +98,7 @@ public:
     bool ok() const { return error_ == 0 && !endOfFile_; }
     bool endOfFile() const { return endOfFile_; }
     int error() const { return error_; }
+    int fd() const { return fd_; }
 
 private:
     bool fill();
@@ -98,6 +106,7 @@ private:
     bool readStringSlow(std::string &out, size_t n);
 
     int fd_;
+    bool positional_ = false;
     std::vector<char> buffer_;
     size_t pos_ = 0;
     size_t len_ = 0;

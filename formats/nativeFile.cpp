@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "formats/nativeFormat.h"
 #include "resources/strings/stringTable.h"
@@ -177,48 +180,153 @@ void takeBufferedValues(const char *p, int n, size_t valueBytes, Person &record)
     }
 }
 
-bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header)
+// One record at the reader's position: its change time, its row lines and its n values.
+bool readRecord(ByteReader &in, int n, PackedValues &packed, Person &record)
 {
-    const int n = db.GetFieldCount();
-    const int count = static_cast<int16_t>(getU16(header + HdrRecordCount));
-    if (count > MaxRecords)
+    uint32_t time;
+    uint16_t lines;
+    if (!in.readU32(time) || !in.readU16(lines))
         return false;
-    const uint16_t blockLength = getU16(header + HdrBlockLength);
-    int entry = 0;
-    if (count > 0 && !in.seek(getU32(header + HdrPositionTable)))
-        return false;
-    db.PrepareRecords(static_cast<size_t>(std::max(count, 0)), in.fileSize());
-    RecordPosition last;
-    int sinceEntry = 0;
+    size_t valueBytes;
+    if (const size_t size = bufferedRecordSize(in.buffered(), n, valueBytes)) {
+        takeBufferedValues(in.take(size), n, valueBytes, record);
+    } else {
+        packed.clear();
+        for (int i = 0; i < n; ++i)
+            if (!packed.readShort(in))
+                return false;
+        packed.moveInto(record);
+    }
+    record.SetChangeTime(static_cast<int32_t>(time));
+    record.SetRowLines(lines);
+    return true;
+}
+
+// The records lie in blocks of the header's block length plus one, each block
+// at its entry of the position table, so that each block can be read on its own.
+struct RecordBlocks {
+    const uint8_t *header;
+    int count;  // records
+    int perBlock;
+
+    int size() const { return count <= 0 ? 0 : (count + perBlock - 1) / perBlock; }
+    uint64_t start(int b) const { return getU32(header + HdrPositionTable + 4 * b); }
+    int firstRecord(int b) const { return b * perBlock; }
+    int endRecord(int b) const { return std::min(count, (b + 1) * perBlock); }
+};
+
+// Reads the records of blocks [first, end): make() gives each an empty record,
+// take() receives it filled.
+template <class Make, class Take>
+bool readBlocks(ByteReader &in, const RecordBlocks &blocks, int first, int end, int n, Make &&make, Take &&take)
+{
     PackedValues packed;
-    for (int r = 0; r < count; ++r) {
-        uint32_t time;
-        uint16_t lines;
-        if (!in.readU32(time) || !in.readU16(lines))
+    for (int b = first; b < end; ++b) {
+        if (!in.seek(blocks.start(b)))
             return false;
-        auto record = db.NewEmptyRecord();
-        size_t valueBytes;
-        if (const size_t size = bufferedRecordSize(in.buffered(), n, valueBytes)) {
-            takeBufferedValues(in.take(size), n, valueBytes, *record);
-        } else {
-            packed.clear();
-            for (int i = 0; i < n; ++i)
-                if (!packed.readShort(in))
-                    return false;
-            packed.moveInto(*record);
-        }
-        record->SetChangeTime(static_cast<int32_t>(time));
-        record->SetRowLines(lines);
-        last = db.InsertRecordAfter(last, std::move(record));
-        if (++sinceEntry > blockLength && r + 1 < count) {
-            if (++entry >= PositionTableEntries)
+        for (int r = blocks.firstRecord(b); r < blocks.endRecord(b); ++r) {
+            auto record = make();
+            if (!readRecord(in, n, packed, *record))
                 return false;
-            if (!in.seek(getU32(header + HdrPositionTable + 4 * entry)))
-                return false;
-            sinceEntry = 0;
+            take(std::move(record));
         }
     }
     return true;
+}
+
+// A run of blocks read on a thread of its own, into an arena of its own.
+struct BlockRun {
+    int first = 0;
+    int end = 0;
+    std::vector<std::unique_ptr<Person>> records;
+    bool ok = false;
+    int error = 0;
+};
+
+void readRun(int fd, const RecordBlocks &blocks, int n, RecordArena::Pages pages, uint64_t fileSize, BlockRun &run)
+{
+    RecordArena *arena = nullptr;
+    try {
+        // Room for the run's bytes of the file, where the table says where they lie.
+        const uint64_t from = blocks.start(run.first);
+        const uint64_t to = run.end < blocks.size() ? blocks.start(run.end) : fileSize;
+        const uint64_t bytes = to > from && to <= fileSize ? to - from : 0;
+        const int records = blocks.endRecord(run.end - 1) - blocks.firstRecord(run.first);
+        arena = RecordArena::Create(static_cast<size_t>(records), static_cast<size_t>(bytes), sizeof(Person), pages);
+        run.records.reserve(static_cast<size_t>(records));
+        ByteReader in(fd, ByteReader::AtOffset{from});
+        run.ok = readBlocks(
+            in, blocks, run.first, run.end, n, [&] { return PersonList::NewEmptyRecordIn(*arena); },
+            [&](std::unique_ptr<Person> record) { run.records.push_back(std::move(record)); });
+        run.error = in.error();
+    } catch (const std::bad_alloc &) {
+        run.ok = false;
+    }
+    // The records hold the arena from here on.
+    if (arena)
+        arena->Release();
+}
+
+// Below this many records a thread costs more than it saves.
+constexpr int kRecordsPerThread = 1000;
+
+// Reads the blocks in runs side by side: the first on this thread, the others on
+// threads of their own (or here, when no thread can be had). The list takes the
+// records in their order once every run has read its own.
+bool readBlocksSideBySide(ByteReader &in, PersonList &db, const RecordBlocks &blocks, int runs, int *error)
+{
+    const int n = db.GetFieldCount();
+    std::vector<BlockRun> run(static_cast<size_t>(runs));
+    for (int k = 0; k < runs; ++k) {
+        run[k].first = blocks.size() * k / runs;
+        run[k].end = blocks.size() * (k + 1) / runs;
+    }
+    const RecordArena::Pages pages = db.ArenaPages();
+    const uint64_t fileSize = in.fileSize();
+    int started = 1;
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<size_t>(runs - 1));
+        try {
+            for (; started < runs; ++started)
+                threads.emplace_back([&, k = started] { readRun(in.fd(), blocks, n, pages, fileSize, run[k]); });
+        } catch (const std::system_error &) {}
+        readRun(in.fd(), blocks, n, pages, fileSize, run[0]);
+        for (int k = started; k < runs; ++k)
+            readRun(in.fd(), blocks, n, pages, fileSize, run[k]);
+    }
+    for (const BlockRun &r : run) {
+        if (!r.ok) {
+            *error = r.error;
+            return false;
+        }
+    }
+    RecordPosition last;
+    for (BlockRun &r : run)
+        for (std::unique_ptr<Person> &record : r.records)
+            last = db.InsertRecordAfter(last, std::move(record));
+    return true;
+}
+
+bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header, int threads, int *error)
+{
+    *error = 0;
+    const int count = static_cast<int16_t>(getU16(header + HdrRecordCount));
+    if (count > MaxRecords)
+        return false;
+    const RecordBlocks blocks{header, count, getU16(header + HdrBlockLength) + 1};
+    if (blocks.size() > PositionTableEntries)
+        return false;
+    const int runs = std::min({threads, blocks.size(), count / kRecordsPerThread});
+    if (runs > 1 && in.fileSize() > 0)
+        return readBlocksSideBySide(in, db, blocks, runs, error);
+    db.PrepareRecords(static_cast<size_t>(std::max(count, 0)), in.fileSize());
+    RecordPosition last;
+    const bool ok = readBlocks(
+        in, blocks, 0, blocks.size(), db.GetFieldCount(), [&] { return db.NewEmptyRecord(); },
+        [&](std::unique_ptr<Person> record) { last = db.InsertRecordAfter(last, std::move(record)); });
+    *error = in.error();
+    return ok;
 }
 
 // --- version 1 -------------------------------------------------------------
@@ -332,7 +440,14 @@ bool readVersion1Body(ByteReader &in, PersonList &db, PrintSettings &ps)
 
 }  // namespace
 
-NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError)
+int NativeReadThreads()
+{
+    // Three threads read the full set fastest: with more, the faults of their
+    // fresh memory cost more than the reading they take over.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
+}
+
+NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError, int threads)
 {
     if (fileError)
         *fileError = 0;
@@ -366,8 +481,12 @@ NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int 
             db.SetReservedFieldData(i, e);
             db.SetFieldName(i, name);
         }
-        if (!readNativeRecords(in, db, header))
-            return failed();
+        int recordsError = 0;
+        if (!readNativeRecords(in, db, header, threads, &recordsError)) {
+            if (fileError)
+                *fileError = recordsError;
+            return NativeRead::ReadFailed;
+        }
     } catch (const std::bad_alloc &) {
         return failed();
     }

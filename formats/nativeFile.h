@@ -15,7 +15,11 @@ enum class NativeRead {
 };
 
 // Reads the current format. REQUIRES: db is empty, reader at offset 0.
-NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError = nullptr);
+// With threads above 1, a large file's blocks of records are read on up to that
+// many threads at once (each through a reader of its own on the same descriptor).
+NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError = nullptr, int threads = 1);
+// The threads a reader on the main path (opening a file) uses.
+int NativeReadThreads();
 
 // Writes the current format from the writer's offset 0. Returns false on any error
 // (the writer's error() tells which).

@@ -15,8 +15,7 @@ PersonList::~PersonList()
 RecordArena &PersonList::arena()
 {
     if (!arena_)
-        arena_ = RecordArena::Create(0, 0, sizeof(Person),
-                                     smallPages_ ? RecordArena::Pages::Small : RecordArena::Pages::HugeWhereOffered);
+        arena_ = RecordArena::Create(0, 0, sizeof(Person), ArenaPages());
     return *arena_;
 }
 
@@ -24,9 +23,7 @@ void PersonList::PrepareRecords(size_t records, size_t valueBytes)
 {
     if (head_)
         return;
-    RecordArena *fresh =
-        RecordArena::Create(records, valueBytes, sizeof(Person),
-                            smallPages_ ? RecordArena::Pages::Small : RecordArena::Pages::HugeWhereOffered);
+    RecordArena *fresh = RecordArena::Create(records, valueBytes, sizeof(Person), ArenaPages());
     if (arena_)
         arena_->Release();
     arena_ = fresh;
@@ -44,10 +41,19 @@ size_t PersonList::ArenaUsedBytes() const
 
 std::unique_ptr<Person> PersonList::NewEmptyRecord()
 {
-    RecordArena &a = arena();
-    auto *p = ::new (a.AllocateSlot()) Person();
-    p->arena_ = &a;
+    return NewEmptyRecordIn(arena());
+}
+
+std::unique_ptr<Person> PersonList::NewEmptyRecordIn(RecordArena &arena)
+{
+    auto *p = ::new (arena.AllocateSlot()) Person();
+    p->arena_ = &arena;
     return std::unique_ptr<Person>(p);
+}
+
+RecordArena::Pages PersonList::ArenaPages() const
+{
+    return smallPages_ ? RecordArena::Pages::Small : RecordArena::Pages::HugeWhereOffered;
 }
 
 std::unique_ptr<Person> PersonList::NewRecord(int fieldCount)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/Person.h"
+#include "store/RecordArena.h"
 #include "store/limits.h"
 
 namespace tavir {
@@ -77,6 +78,11 @@ public:
     void PrepareRecords(size_t records, size_t valueBytes);
     // Keeps the arenas made from now on to small pages (RecordArena::Pages).
     void UseSmallPages() { smallPages_ = true; }
+    // Readers that fill parts of the list on threads of their own: a record
+    // without values in an arena of the reader's, made with ArenaPages() (the
+    // record holds a reference to it), and inserted into the list afterwards.
+    static std::unique_ptr<Person> NewEmptyRecordIn(RecordArena &arena);
+    RecordArena::Pages ArenaPages() const;
     // The arena's address space and the bytes handed out of it (0 without one).
     size_t ArenaReservedBytes() const;
     size_t ArenaUsedBytes() const;

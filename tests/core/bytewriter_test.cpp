@@ -1,7 +1,8 @@
 // The writer gathers bytes in its own buffer and, once an output has outgrown
 // it, in a larger block: whatever the sizes of the pieces, around both limits
 // and beyond them, the file holds exactly the bytes written, in order, also
-// after seeking back to rewrite the start.
+// after seeking back to rewrite the start. Readers at offsets of their own
+// share one descriptor without moving each other or its offset.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,4 +70,37 @@ TEST(ByteWriter, PiecesOfEverySizeArriveInOrder)
         ASSERT_EQ(got.size(), expected.size());
         EXPECT_TRUE(got == expected);
     }
+}
+
+TEST(ByteReader, ReadersAtOffsetsShareOneDescriptor)
+{
+    TestDir dir;
+    const std::string path = dir.file("in.bin");
+    const std::string bytes = pattern(300000, 5);  // several of the readers' buffers
+    writeAll(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 1234, SEEK_SET), 1234);
+    ByteReader a(fd, ByteReader::AtOffset{0});
+    ByteReader b(fd, ByteReader::AtOffset{200000});
+    EXPECT_EQ(a.fileSize(), bytes.size());
+    // Pieces that cross the readers' buffer boundaries, taken in turns.
+    std::string gotA, gotB;
+    for (size_t piece : {10, 70000, 3, 65536, 1}) {
+        ASSERT_TRUE(a.readString(gotA, piece));
+        ASSERT_TRUE(b.readString(gotB, piece / 2));
+    }
+    EXPECT_TRUE(gotA == bytes.substr(0, gotA.size()));
+    EXPECT_TRUE(gotB == bytes.substr(200000, gotB.size()));
+    // A seek back and one beyond the buffer read from there.
+    ASSERT_TRUE(b.seek(17));
+    std::string again;
+    ASSERT_TRUE(b.readString(again, 100));
+    EXPECT_TRUE(again == bytes.substr(17, 100));
+    ASSERT_TRUE(a.seek(299990));
+    char tail[11];
+    EXPECT_FALSE(a.read(tail, sizeof tail));
+    EXPECT_TRUE(a.endOfFile());
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 1234);
+    ::close(fd);
 }

@@ -1,13 +1,17 @@
 // Native files in both versions: the exact bytes written (header, position
 // table, archive strings, time offset), byte-identical round trips, and damaged
 // files, each of which must fail with its message and leave no data behind.
+// Large files are read in blocks on several threads: the records, their order
+// and the failures are those of a read on one thread.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "formats/CTavirDoc.h"
 #include "formats/nativeFile.h"
@@ -73,6 +77,87 @@ Opened openBytes(const std::string &bytes, const char *name = "x.tvx")
     CTavirDoc doc;
     bool ok = doc.OnOpenDocument(path);
     return {ok, doc.LastError(), doc.Database().GetFieldCount(), doc.Database().GetRecordCount(), doc.fileFormat};
+}
+
+void putU32At(std::string &b, size_t off, uint32_t v)
+{
+    std::memcpy(b.data() + off, &v, 4);
+}
+
+// Where each record of a file written by WriteNative begins (the records lie
+// back to back in their order).
+std::vector<uint32_t> recordOffsets(const std::string &b, int fields)
+{
+    std::vector<uint32_t> at;
+    for (uint32_t p = u32At(b, native::HeaderOffset + native::HdrPositionTable); p < b.size();) {
+        at.push_back(p);
+        p += 6;
+        for (int f = 0; f < fields; ++f)
+            p += 2 + u16At(b, p);
+    }
+    return at;
+}
+
+// The same file with its records in blocks of blockLength + 1, the position
+// table changed to match.
+std::string reblocked(std::string b, int fields, uint16_t blockLength)
+{
+    const std::vector<uint32_t> at = recordOffsets(b, fields);
+    b[native::HeaderOffset + native::HdrBlockLength] = static_cast<char>(blockLength & 0xFF);
+    b[native::HeaderOffset + native::HdrBlockLength + 1] = static_cast<char>(blockLength >> 8);
+    for (int e = 0; e < native::PositionTableEntries; ++e) {
+        const size_t r = static_cast<size_t>(e) * (blockLength + 1u);
+        putU32At(b, native::HeaderOffset + native::HdrPositionTable + 4 * e, r < at.size() ? at[r] : 0);
+    }
+    return b;
+}
+
+struct ReadResult {
+    NativeRead result;
+    int fileError;
+};
+
+ReadResult readWithThreads(const std::string &bytes, PersonList &db, int threads)
+{
+    TestDir dir;
+    const std::string path = dir.file("r.tvx");
+    writeAll(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    ByteReader in(fd);
+    PrintSettings ps;
+    int fileError = -1;
+    const NativeRead r = ReadNative(in, db, ps, &fileError, threads);
+    ::close(fd);
+    return {r, fileError};
+}
+
+void expectSameRecords(const PersonList &want, const PersonList &got)
+{
+    ASSERT_EQ(got.GetRecordCount(), want.GetRecordCount());
+    ASSERT_EQ(got.GetFieldCount(), want.GetFieldCount());
+    EXPECT_EQ(got.GetTotalLines(), want.GetTotalLines());
+    int r = 0;
+    for (RecordPosition a = want.GetHeadPosition(), b = got.GetHeadPosition(); a; ++r) {
+        const Person &x = want.GetNext(a);
+        const Person &y = got.GetNext(b);
+        ASSERT_EQ(y.GetChangeTime(), x.GetChangeTime()) << "record " << r;
+        ASSERT_EQ(y.GetRowLines(), x.GetRowLines()) << "record " << r;
+        ASSERT_EQ(y.GetValueCount(), x.GetValueCount()) << "record " << r;
+        for (int i = 0; i < x.GetValueCount(); ++i)
+            ASSERT_EQ(y.Value(i), x.Value(i)) << "record " << r << " value " << i;
+    }
+}
+
+// 3100 records of three fields, each with a row height of its own.
+void fillLarge(PersonList &db)
+{
+    fill(db, 3, 3100, 5);
+    int r = 0;
+    for (RecordPosition pos = db.GetHeadPosition(); pos; ++r) {
+        db.SetRecordLines(pos, r % 4 + 1);
+        db.GetNext(pos);
+    }
 }
 
 }  // namespace
@@ -345,5 +430,84 @@ TEST(DamagedFiles, ChangedBytesNeverBreakTheStore)
             }
             ASSERT_EQ(lines, got.GetTotalLines());
         }
+    }
+}
+
+TEST(NativeReadSideBySide, SameRecordsInTheirOrderOnAnyNumberOfThreads)
+{
+    PersonList db;
+    fillLarge(db);
+    const std::string written = bytesOf(db, PrintSettings{}, false);
+    // Blocks 0 and 1 (1000 records each) swapped in the file, the table still
+    // naming each block's place: the reader follows the table, not the file's order.
+    std::string swapped = reblocked(written, 3, 999);
+    {
+        const std::vector<uint32_t> at = recordOffsets(written, 3);
+        const std::string first = swapped.substr(at[0], at[1000] - at[0]);
+        const std::string second = swapped.substr(at[1000], at[2000] - at[1000]);
+        swapped.replace(at[0], first.size() + second.size(), second + first);
+        putU32At(swapped, native::HeaderOffset + native::HdrPositionTable,
+                 at[0] + static_cast<uint32_t>(second.size()));
+        putU32At(swapped, native::HeaderOffset + native::HdrPositionTable + 4, at[0]);
+    }
+    const struct {
+        const char *name;
+        std::string bytes;
+    } files[] = {
+        {"as written (blocks of 501)", written},     {"blocks of 1000", reblocked(written, 3, 999)},
+        {"blocks of 40", reblocked(written, 3, 39)}, {"one block", reblocked(written, 3, 65535)},
+        {"blocks out of the file's order", swapped},
+    };
+    for (const auto &f : files) {
+        for (int threads : {1, 2, 3, 7}) {
+            SCOPED_TRACE(std::string(f.name) + ", threads " + std::to_string(threads));
+            auto got = std::make_unique<PersonList>();
+            const ReadResult r = readWithThreads(f.bytes, *got, threads);
+            ASSERT_EQ(r.result, NativeRead::ReadOk);
+            EXPECT_EQ(r.fileError, 0);
+            expectSameRecords(db, *got);
+            // A record read on another thread outlives its database (as one
+            // held by an undo step does), and the list's own arena serves a new one.
+            std::unique_ptr<Person> kept = got->DetachRecordAt(got->GetTailPosition());
+            got->AppendRecord(got->NewRecord(3));
+            got.reset();
+            EXPECT_EQ(kept->GetValue(0), "3099-0");
+        }
+    }
+}
+
+TEST(NativeReadSideBySide, ADamagedLaterBlockFailsAsOnOneThread)
+{
+    PersonList db;
+    fillLarge(db);
+    const std::string good = bytesOf(db, PrintSettings{}, false);
+    const std::vector<uint32_t> at = recordOffsets(good, 3);
+    auto with = [](std::string b, size_t off, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t v : bytes)
+            b[off++] = static_cast<char>(v);
+        return b;
+    };
+    const size_t table = native::HeaderOffset + native::HdrPositionTable;
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"cut inside the last block", good.substr(0, good.size() - 1)},
+        {"cut in the middle", good.substr(0, at[1600])},
+        {"a later table entry beyond the file", with(good, table + 4 * 4, {0x00, 0xFF, 0xFF, 0x00})},
+        {"value length above 255 in a later block", with(good, at[2500] + 6, {0xFF, 0x7F})},
+        {"more blocks than the table holds", reblocked(good, 3, 29)},
+    };
+    for (const auto &c : cases) {
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            PersonList got;
+            const ReadResult r = readWithThreads(c.bytes, got, threads);
+            EXPECT_EQ(r.result, NativeRead::ReadFailed);
+            EXPECT_EQ(r.fileError, 0);
+        }
+        Opened o = openBytes(c.bytes);
+        EXPECT_FALSE(o.ok) << c.name;
+        EXPECT_EQ(o.records, 0) << c.name;
     }
 }
