@@ -55,7 +55,8 @@ long readOnce(const std::string &path, PersonList &db)
     } else {
         ByteReader in(fd);
         PrintSettings ps;
-        ok = ReadNative(in, db, ps) == NativeRead::ReadOk;
+        // As opening a file reads it (on the document's threads).
+        ok = ReadNative(in, db, ps, nullptr, std::getenv("T1") ? 1 : NativeReadThreads()) == NativeRead::ReadOk;
     }
     const auto end = std::chrono::steady_clock::now();
     ::close(fd);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <latch>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "formats/nativeFormat.h"
+#include "platform/threadPlacement.h"
 #include "resources/strings/stringTable.h"
 
 namespace tavir {
@@ -216,11 +217,11 @@ struct RecordBlocks {
 };
 
 // Reads the records of blocks [first, end): make() gives each an empty record,
-// take() receives it filled.
+// take() receives it filled; packed holds values that cross the reader's buffer.
 template <class Make, class Take>
-bool readBlocks(ByteReader &in, const RecordBlocks &blocks, int first, int end, int n, Make &&make, Take &&take)
+bool readBlocks(ByteReader &in, const RecordBlocks &blocks, int first, int end, int n, PackedValues &packed,
+                Make &&make, Take &&take)
 {
-    PackedValues packed;
     for (int b = first; b < end; ++b) {
         if (!in.seek(blocks.start(b)))
             return false;
@@ -234,66 +235,95 @@ bool readBlocks(ByteReader &in, const RecordBlocks &blocks, int first, int end, 
     return true;
 }
 
-// A run of blocks read on a thread of its own, into an arena of its own.
+// A run of blocks read on a thread of its own, into an arena of its own. What
+// it needs is made before any run starts: memory mapped while another thread
+// faults its own in waits for it (milliseconds in a fresh process).
 struct BlockRun {
     int first = 0;
     int end = 0;
+    RecordArena *arena = nullptr;  // the run's reference; its records hold their own
+    std::unique_ptr<ByteReader> in;
+    PackedValues packed;
     std::vector<std::unique_ptr<Person>> records;
     bool ok = false;
     int error = 0;
+
+    BlockRun() = default;
+    BlockRun(const BlockRun &) = delete;
+    BlockRun &operator=(const BlockRun &) = delete;
+    ~BlockRun()
+    {
+        if (arena)
+            arena->Release();
+    }
 };
 
-void readRun(int fd, const RecordBlocks &blocks, int n, RecordArena::Pages pages, uint64_t fileSize, BlockRun &run)
+// Throws std::bad_alloc.
+void prepareRun(int fd, const RecordBlocks &blocks, RecordArena::Pages pages, size_t hugeAdvised, uint64_t fileSize,
+                BlockRun &run)
 {
-    RecordArena *arena = nullptr;
+    // Room for the run's bytes of the file, where the table says where they lie.
+    const uint64_t from = blocks.start(run.first);
+    const uint64_t to = run.end < blocks.size() ? blocks.start(run.end) : fileSize;
+    const uint64_t bytes = to > from && to <= fileSize ? to - from : 0;
+    const int records = blocks.endRecord(run.end - 1) - blocks.firstRecord(run.first);
+    run.arena = RecordArena::Create(static_cast<size_t>(records), static_cast<size_t>(bytes), sizeof(Person), pages,
+                                    hugeAdvised);
+    run.records.reserve(static_cast<size_t>(records));
+    run.packed.data.reserve(static_cast<size_t>(MaxFields) * MaxValueLength);
+    run.in = std::make_unique<ByteReader>(fd, ByteReader::AtOffset{from});
+}
+
+void readRun(const RecordBlocks &blocks, int n, BlockRun &run)
+{
     try {
-        // Room for the run's bytes of the file, where the table says where they lie.
-        const uint64_t from = blocks.start(run.first);
-        const uint64_t to = run.end < blocks.size() ? blocks.start(run.end) : fileSize;
-        const uint64_t bytes = to > from && to <= fileSize ? to - from : 0;
-        const int records = blocks.endRecord(run.end - 1) - blocks.firstRecord(run.first);
-        arena = RecordArena::Create(static_cast<size_t>(records), static_cast<size_t>(bytes), sizeof(Person), pages);
-        run.records.reserve(static_cast<size_t>(records));
-        ByteReader in(fd, ByteReader::AtOffset{from});
         run.ok = readBlocks(
-            in, blocks, run.first, run.end, n, [&] { return PersonList::NewEmptyRecordIn(*arena); },
+            *run.in, blocks, run.first, run.end, n, run.packed,
+            [&] { return PersonList::NewEmptyRecordIn(*run.arena); },
             [&](std::unique_ptr<Person> record) { run.records.push_back(std::move(record)); });
-        run.error = in.error();
+        run.error = run.in->error();
     } catch (const std::bad_alloc &) {
         run.ok = false;
     }
-    // The records hold the arena from here on.
-    if (arena)
-        arena->Release();
 }
 
 // Below this many records a thread costs more than it saves.
 constexpr int kRecordsPerThread = 1000;
 
 // Reads the blocks in runs side by side: the first on this thread, the others on
-// threads of their own (or here, when no thread can be had). The list takes the
-// records in their order once every run has read its own.
+// threads of their own (or here, when no thread can be had), all starting once
+// every thread is there. The list takes the records in their order once every
+// run has read its own.
 bool readBlocksSideBySide(ByteReader &in, PersonList &db, const RecordBlocks &blocks, int runs, int *error)
 {
     const int n = db.GetFieldCount();
     std::vector<BlockRun> run(static_cast<size_t>(runs));
+    // The runs share the huge pages that one arena would have, in whole pages.
+    constexpr size_t hugePage = size_t(2) << 20;
+    const size_t hugeAdvised = RecordArena::HugeAdvised / static_cast<size_t>(runs) / hugePage * hugePage;
     for (int k = 0; k < runs; ++k) {
         run[k].first = blocks.size() * k / runs;
         run[k].end = blocks.size() * (k + 1) / runs;
+        prepareRun(in.fd(), blocks, db.ArenaPages(), hugeAdvised, in.fileSize(), run[k]);
     }
-    const RecordArena::Pages pages = db.ArenaPages();
-    const uint64_t fileSize = in.fileSize();
     int started = 1;
     {
+        std::latch go(1);
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<size_t>(runs - 1));
-        try {
-            for (; started < runs; ++started)
-                threads.emplace_back([&, k = started] { readRun(in.fd(), blocks, n, pages, fileSize, run[k]); });
-        } catch (const std::system_error &) {}
-        readRun(in.fd(), blocks, n, pages, fileSize, run[0]);
+        for (; started < runs; ++started) {
+            std::jthread t = StartBeside([&, k = started] {
+                go.wait();
+                readRun(blocks, n, run[k]);
+            });
+            if (!t.joinable())
+                break;
+            threads.push_back(std::move(t));
+        }
+        go.count_down();
+        readRun(blocks, n, run[0]);
         for (int k = started; k < runs; ++k)
-            readRun(in.fd(), blocks, n, pages, fileSize, run[k]);
+            readRun(blocks, n, run[k]);
     }
     for (const BlockRun &r : run) {
         if (!r.ok) {
@@ -322,8 +352,9 @@ bool readNativeRecords(ByteReader &in, PersonList &db, const uint8_t *header, in
         return readBlocksSideBySide(in, db, blocks, runs, error);
     db.PrepareRecords(static_cast<size_t>(std::max(count, 0)), in.fileSize());
     RecordPosition last;
+    PackedValues packed;
     const bool ok = readBlocks(
-        in, blocks, 0, blocks.size(), db.GetFieldCount(), [&] { return db.NewEmptyRecord(); },
+        in, blocks, 0, blocks.size(), db.GetFieldCount(), packed, [&] { return db.NewEmptyRecord(); },
         [&](std::unique_ptr<Person> record) { last = db.InsertRecordAfter(last, std::move(record)); });
     *error = in.error();
     return ok;

@@ -25,7 +25,6 @@ namespace tavir {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kHugeAdvised = size_t(16) << 20;
 constexpr size_t kSmallBlock = size_t(64) << 10;
 constexpr size_t kAlign = 8;
 constexpr size_t kSlotRun = 64;  // record slots carved at once beyond the expected ones
@@ -45,9 +44,10 @@ size_t roundUp(size_t n, size_t to)
 
 }  // namespace
 
-RecordArena *RecordArena::Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages)
+RecordArena *RecordArena::Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages, size_t hugeAdvised)
 {
-    auto *arena = new RecordArena(roundUp(std::max(slotSize, sizeof(FreeSlot)), alignof(std::max_align_t)), pages);
+    auto *arena =
+        new RecordArena(roundUp(std::max(slotSize, sizeof(FreeSlot)), alignof(std::max_align_t)), pages, hugeAdvised);
     try {
         const size_t run = slots * arena->slotSize_;
         // Values are carved 8-byte aligned: room for the rounding of each.
@@ -77,7 +77,7 @@ RecordArena::~RecordArena()
 
 void RecordArena::addBlock(size_t atLeast)
 {
-    const bool huge = atLeast >= kHugePage && pages_ == Pages::HugeWhereOffered;
+    const bool huge = atLeast >= kHugePage && pages_ == Pages::HugeWhereOffered && hugeAdvised_ >= kHugePage;
     // The whole huge pages inside the block are advised; the rest, less than
     // one, keeps small pages, so that only what is used becomes resident.
     const size_t size = roundUp(atLeast, kSmallBlock);
@@ -108,14 +108,10 @@ void RecordArena::addBlock(size_t atLeast)
 #ifdef MADV_HUGEPAGE
         // Advice only: ignored where not offered. An aligned block advises its
         // whole huge pages; an unaligned one all of it (the kernel uses what
-        // lies aligned inside). At most the first kHugeAdvised bytes are
-        // advised: enough for a full database, while a system that has handed
-        // its free 2 MB blocks back to a hypervisor makes each huge page beyond
-        // the few it keeps ready cost milliseconds to fault in again (a large
-        // file's first read after a pause took four times as long as with
-        // small pages).
+        // lies aligned inside). At most the first hugeAdvised_ bytes are
+        // advised (HugeAdvised).
         if (huge)
-            ::madvise(base, std::min(mapped > size ? size / kHugePage * kHugePage : size, kHugeAdvised), MADV_HUGEPAGE);
+            ::madvise(base, std::min(mapped > size ? size / kHugePage * kHugePage : size, hugeAdvised_), MADV_HUGEPAGE);
 #endif
         block.base = base;
     } else {

@@ -32,10 +32,20 @@ public:
     // third of the starts measured, small ones never.
     enum class Pages { HugeWhereOffered, Small };
 
+    // The bytes of a block advised for huge pages at most: enough for a full
+    // database, while a system that has handed its free 2 MB blocks back to a
+    // hypervisor makes each huge page beyond the few it keeps ready cost
+    // milliseconds to fault in again (a large file's first read after a pause
+    // took four times as long as with small pages). Arenas made for one read
+    // share it.
+    static constexpr size_t HugeAdvised = size_t(16) << 20;
+
     // An arena with room for slots records and valueBytes more (0, 0: a small
-    // first block), counting the caller as its owner. Throws std::bad_alloc
+    // first block), counting the caller as its owner, advising at most
+    // hugeAdvised bytes of each block for huge pages. Throws std::bad_alloc
     // when no memory is left.
-    static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages = Pages::HugeWhereOffered);
+    static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages = Pages::HugeWhereOffered,
+                               size_t hugeAdvised = HugeAdvised);
 
     RecordArena(const RecordArena &) = delete;
     RecordArena &operator=(const RecordArena &) = delete;
@@ -60,7 +70,9 @@ public:
     static constexpr size_t GrowthStep = size_t(1) << 20;
 
 private:
-    RecordArena(size_t slotSize, Pages pages) : slotSize_(slotSize), pages_(pages) {}
+    RecordArena(size_t slotSize, Pages pages, size_t hugeAdvised)
+        : slotSize_(slotSize), pages_(pages), hugeAdvised_(hugeAdvised)
+    {}
     ~RecordArena();
     void addBlock(size_t atLeast);
     char *carve(size_t n, size_t align);
@@ -76,6 +88,7 @@ private:
 
     const size_t slotSize_;
     const Pages pages_;
+    const size_t hugeAdvised_;
     std::atomic<size_t> refs_{1};
     std::vector<Block> blocks_;
     char *next_ = nullptr;  // the free rest of the newest block

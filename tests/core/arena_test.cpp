@@ -294,3 +294,33 @@ TEST(ArenaPages, SmallPagesAreNotAdvisedForHugeOnes)
     ASSERT_TRUE(smallFlags.has_value());
     EXPECT_EQ(smallFlags->find(" hg"), std::string::npos) << *smallFlags;
 }
+
+// Arenas made for one read share the bytes advised for huge pages: a block
+// advises no more than its arena's share, and none below one huge page.
+TEST(ArenaPages, AdvisedBytesStopAtTheArenasShare)
+{
+    constexpr size_t MB = size_t(1) << 20;
+    const struct {
+        size_t share;
+        bool startAdvised;
+        bool sixMbAdvised;
+    } cases[] = {
+        {RecordArena::HugeAdvised, true, true},
+        {4 * MB, true, false},
+        {MB, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.share);
+        RecordArena *arena = RecordArena::Create(100, 12 * MB, 64, RecordArena::Pages::HugeWhereOffered, c.share);
+        char *values = arena->AllocateBytes(10 * MB);
+        const std::optional<std::string> start = mappingFlags(values);
+        const std::optional<std::string> sixMb = mappingFlags(values + 6 * MB);
+        arena->Release();
+        if (c.share == RecordArena::HugeAdvised && (!start || start->find(" hg") == std::string::npos))
+            GTEST_SKIP() << "blocks from the heap, or no huge pages offered here";
+        ASSERT_TRUE(start.has_value());
+        ASSERT_TRUE(sixMb.has_value());
+        EXPECT_EQ(start->find(" hg") != std::string::npos, c.startAdvised) << *start;
+        EXPECT_EQ(sixMb->find(" hg") != std::string::npos, c.sixMbAdvised) << *sixMb;
+    }
+}
