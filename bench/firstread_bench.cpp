@@ -56,7 +56,7 @@ long readOnce(const std::string &path, PersonList &db)
         ByteReader in(fd);
         PrintSettings ps;
         // As opening a file reads it (on the document's threads).
-        ok = ReadNative(in, db, ps, nullptr, std::getenv("T1") ? 1 : NativeReadThreads()) == NativeRead::ReadOk;
+        ok = ReadNative(in, db, ps, nullptr, NativeReadThreads()) == NativeRead::ReadOk;
     }
     const auto end = std::chrono::steady_clock::now();
     ::close(fd);
