@@ -78,15 +78,17 @@ void cpFloor(benchmark::State &state)
     }
 }
 
+// Second argument: the threads (1 as the read beside the start, 3 as opening a file).
 void readNative(benchmark::State &state)
 {
     const std::string &path = files().pick(static_cast<int>(state.range(0)));
+    const int threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
         PersonList db;
         PrintSettings ps;
         int fd = ::open(path.c_str(), O_RDONLY);
         ByteReader in(fd);
-        if (ReadNative(in, db, ps) != NativeRead::ReadOk)
+        if (ReadNative(in, db, ps, nullptr, threads) != NativeRead::ReadOk)
             state.SkipWithError("read failed");
         ::close(fd);
         benchmark::DoNotOptimize(db.GetRecordCount());
@@ -147,7 +149,7 @@ void readVersion1(benchmark::State &state)
 
 // Argument 0 = the full database, 1 = the worst case.
 BENCHMARK(readFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readNative)->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(readVersion1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(cpFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
