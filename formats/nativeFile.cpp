@@ -236,8 +236,10 @@ bool readBlocks(ByteReader &in, const RecordBlocks &blocks, int first, int end, 
 }
 
 // A run of blocks read on a thread of its own, into an arena of its own. What
-// it needs is made before any run starts: memory mapped while another thread
-// faults its own in waits for it (milliseconds in a fresh process).
+// it needs is made before any run starts, its huge pages faulted in here:
+// memory mapped while another thread faults its own in waits for it
+// (milliseconds in a fresh process), and huge pages taken by the helpers
+// themselves were slow after the machine had idled (RecordArena).
 struct BlockRun {
     int first = 0;
     int end = 0;
@@ -269,6 +271,7 @@ void prepareRun(int fd, const RecordBlocks &blocks, RecordArena::Pages pages, si
     const int records = blocks.endRecord(run.end - 1) - blocks.firstRecord(run.first);
     run.arena = RecordArena::Create(static_cast<size_t>(records), static_cast<size_t>(bytes), sizeof(Person), pages,
                                     hugeAdvised);
+    run.arena->PopulateHugePages();
     run.records.reserve(static_cast<size_t>(records));
     run.packed.data.reserve(static_cast<size_t>(MaxFields) * MaxValueLength);
     run.in = std::make_unique<ByteReader>(fd, ByteReader::AtOffset{from});

@@ -110,8 +110,11 @@ void RecordArena::addBlock(size_t atLeast)
         // whole huge pages; an unaligned one all of it (the kernel uses what
         // lies aligned inside). At most the first hugeAdvised_ bytes are
         // advised (HugeAdvised).
-        if (huge)
-            ::madvise(base, std::min(mapped > size ? size / kHugePage * kHugePage : size, hugeAdvised_), MADV_HUGEPAGE);
+        if (huge) {
+            const size_t advised = std::min(mapped > size ? size / kHugePage * kHugePage : size, hugeAdvised_);
+            if (::madvise(base, advised, MADV_HUGEPAGE) == 0)
+                block.advised = advised;
+        }
 #endif
         block.base = base;
     } else {
@@ -122,6 +125,15 @@ void RecordArena::addBlock(size_t atLeast)
     reserved_ += size;
     next_ = block.base;
     end_ = block.base + size;
+}
+
+void RecordArena::PopulateHugePages() noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    // Advice as well: a system without it leaves the pages to the first write.
+    if (!blocks_.empty() && blocks_.front().advised > 0)
+        ::madvise(blocks_.front().base, blocks_.front().advised, MADV_POPULATE_WRITE);
+#endif
 }
 
 char *RecordArena::carve(size_t n, size_t align)

@@ -61,6 +61,13 @@ public:
     // Drops one reference; the last one frees every block.
     void Release() noexcept;
 
+    // Faults in now what the first block advises for huge pages (where the
+    // system can). A reader that fills the arena on another thread calls it
+    // first: after the machine had idled, helper threads that took their huge
+    // pages themselves took several times as long as one thread taking them
+    // all beforehand.
+    void PopulateHugePages() noexcept;
+
     // Bytes of address space the blocks take, and bytes handed out of them.
     size_t ReservedBytes() const { return reserved_; }
     size_t UsedBytes() const { return used_; }
@@ -81,6 +88,7 @@ private:
         char *base;
         size_t size;
         bool mapped;
+        size_t advised = 0;  // bytes from base advised for huge pages
     };
     struct FreeSlot {
         FreeSlot *next;

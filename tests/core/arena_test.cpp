@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -323,4 +324,37 @@ TEST(ArenaPages, AdvisedBytesStopAtTheArenasShare)
         EXPECT_EQ(start->find(" hg") != std::string::npos, c.startAdvised) << *start;
         EXPECT_EQ(sixMb->find(" hg") != std::string::npos, c.sixMbAdvised) << *sixMb;
     }
+}
+
+// Populating faults in what the first block advises for huge pages, and
+// nothing of an arena kept to small pages.
+TEST(ArenaPages, PopulatingMakesTheAdvisedPagesResident)
+{
+    constexpr size_t MB = size_t(1) << 20;
+    auto residentPages = [](const char *from, size_t bytes) {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const auto start = reinterpret_cast<uintptr_t>(from) / page * page;
+        std::vector<unsigned char> in((bytes + page - 1) / page + 1);
+        if (::mincore(reinterpret_cast<void *>(start), bytes, in.data()) != 0)
+            return size_t(0);
+        size_t n = 0;
+        for (size_t i = 0; i < (bytes + page - 1) / page; ++i)
+            n += in[i] & 1;
+        return n;
+    };
+    RecordArena *huge = RecordArena::Create(0, 8 * MB, 64);
+    RecordArena *small = RecordArena::Create(0, 8 * MB, 64, RecordArena::Pages::Small);
+    char *hugeValues = huge->AllocateBytes(6 * MB);
+    char *smallValues = small->AllocateBytes(6 * MB);
+    const std::optional<std::string> flags = mappingFlags(hugeValues);
+    huge->PopulateHugePages();
+    small->PopulateHugePages();
+    const size_t hugeResident = residentPages(hugeValues + MB, 2 * MB);
+    const size_t smallResident = residentPages(smallValues + MB, 2 * MB);
+    huge->Release();
+    small->Release();
+    if (!flags || flags->find(" hg") == std::string::npos)
+        GTEST_SKIP() << "blocks from the heap, or no huge pages offered here";
+    EXPECT_EQ(hugeResident, 2 * MB / static_cast<size_t>(::sysconf(_SC_PAGESIZE)));
+    EXPECT_EQ(smallResident, 0u);
 }
