@@ -1,12 +1,17 @@
 #include "formats/atomicFile.h"
 
+#include "platform/threadPlacement.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -230,6 +235,61 @@ void releaseLater(int fd)
 
 }  // namespace
 
+// Starts the writeback of a file's dirty pages on a thread of its own whenever
+// asked, so that the writer goes on while the pages are handed to the disk.
+class AtomicFile::Writeback {
+public:
+    explicit Writeback(int fd) : fd_(fd) {}
+    ~Writeback()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+    }
+    bool Start()
+    {
+        thread_ = StartBeside([this] { run(); });
+        return thread_.joinable();
+    }
+    void Ask()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return asked_ || stop_; });
+            if (!asked_)
+                return;
+            asked_ = false;
+            lock.unlock();
+            ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false;
+    bool stop_ = false;
+    std::jthread thread_;  // last: joined first
+};
+
+void AtomicFile::stopWriteback()
+{
+    writeback_.reset();
+}
+
 int AtomicWriterOps::OpenUnnamed(const std::string &dir)
 {
     return ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -448,8 +508,19 @@ bool AtomicFile::Send(const char *data, size_t n, int *err)
     }
     unflushed_ += n;
     if (unflushed_ >= kWritebackChunk && mode_ != Mode::Direct) {
-        // Starts writing the dirty pages out now, without waiting for them.
-        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        // Starts writing the dirty pages out now, without waiting for them
+        // (handing them to the disk took a tenth of the save on this thread).
+        if (!writeback_) {
+            try {
+                writeback_ = std::make_unique<Writeback>(fd_);
+                if (!writeback_->Start())
+                    writeback_.reset();
+            } catch (const std::bad_alloc &) {}
+        }
+        if (writeback_)
+            writeback_->Ask();
+        else
+            ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
         unflushed_ = 0;
     }
     return true;
@@ -457,6 +528,7 @@ bool AtomicFile::Send(const char *data, size_t n, int *err)
 
 bool AtomicFile::Commit(int *err)
 {
+    stopWriteback();
     AtomicWriterOps &ops = CurrentAtomicWriterOps();
     if (mode_ == Mode::Direct) {
         const int fd = fd_;
@@ -558,6 +630,7 @@ bool AtomicFile::restoreInPlace()
 
 void AtomicFile::Abort()
 {
+    stopWriteback();
     if (mode_ == Mode::InPlace) {
         // The copy stays where it is when the old content cannot be put back.
         if (restoreInPlace() && !backup_.empty())

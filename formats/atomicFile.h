@@ -5,6 +5,7 @@
 // the target has more than one name, the file is written in place behind a
 // synced copy of its old content, which is put back when the write fails.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -88,6 +89,9 @@ private:
     unsigned targetGid_ = 0;
     size_t unflushed_ = 0;  // bytes written since the last writeback was started
     bool guarded_ = false;  // the signal guard is in place
+    class Writeback;
+    std::unique_ptr<Writeback> writeback_;
+    void stopWriteback();
 };
 
 }  // namespace tavir

@@ -140,6 +140,55 @@ TEST_F(AtomicSave, EachFailingStepKeepsTheOldFileAndLeavesNothing)
     }
 }
 
+// A save of more than a megabyte hands its pages to the disk on a second thread
+// while it writes: whether it succeeds, fails half-way or at the sync, new or
+// in place behind a hard link, the folder then holds the new file complete or
+// the old one unchanged, and nothing else.
+TEST_F(AtomicSave, LargeSavesEndWithTheOldOrTheWholeNewFile)
+{
+    constexpr int records = MaxRecords;  // 1.3 MB
+    const struct {
+        const char *name;
+        int writeError;
+        int syncError;
+        bool hardLinked;
+    } cases[] = {
+        {"saved", 0, 0, false},
+        {"write fails after 1.2 MB", ENOSPC, 0, false},
+        {"sync fails", 0, EIO, false},
+        {"saved in place", 0, 0, true},
+        {"write in place fails after 1.2 MB", ENOSPC, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir folder;
+        const std::string path = folder.file("kunden.tvx");
+        writeAll(path, old);
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(path.c_str(), folder.file("auch.tvx").c_str()), 0);
+        }
+        FailingWriterOps ops;
+        ops.writeError = c.writeError;
+        ops.writeAfter = (size_t(12) << 20) / 10;
+        ops.syncError = c.syncError;
+        const bool saved = save(path, ops, records);
+        EXPECT_EQ(saved, c.writeError == 0 && c.syncError == 0);
+        if (saved) {
+            CTavirDoc back;
+            ASSERT_TRUE(back.OnOpenDocument(path));
+            EXPECT_EQ(back.Database().GetRecordCount(), records);
+            EXPECT_EQ(back.Database().GetAt(back.Database().GetTailPosition()).GetValue(0),
+                      "neu " + std::to_string(records - 1));
+        } else {
+            EXPECT_EQ(readAll(path), old);
+        }
+        const std::vector<std::string> expected =
+            c.hardLinked ? std::vector<std::string>{"auch.tvx", "kunden.tvx"} : std::vector<std::string>{"kunden.tvx"};
+        EXPECT_EQ(filesIn(folder.path()), expected);
+        EXPECT_TRUE(backups().empty());
+    }
+}
+
 // A successful save syncs the file before it takes the target's place.
 TEST_F(AtomicSave, TheNewFileIsSyncedBeforeItIsRenamed)
 {
