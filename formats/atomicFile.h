@@ -75,6 +75,8 @@ private:
     bool createInPlace(int *err);
     bool restoreInPlace();
     void finish();
+    // Waits for the writeback thread to end (before the file is synced or closed).
+    void stopWriteback();
 
     std::string target_;
     std::string dir_;
@@ -90,8 +92,7 @@ private:
     size_t unflushed_ = 0;  // bytes written since the last writeback was started
     bool guarded_ = false;  // the signal guard is in place
     class Writeback;
-    std::unique_ptr<Writeback> writeback_;
-    void stopWriteback();
+    std::unique_ptr<Writeback> writeback_;  // started by the first megabyte
 };
 
 }  // namespace tavir
