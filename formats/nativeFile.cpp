@@ -301,9 +301,8 @@ bool readBlocksSideBySide(ByteReader &in, PersonList &db, const RecordBlocks &bl
 {
     const int n = db.GetFieldCount();
     std::vector<BlockRun> run(static_cast<size_t>(runs));
-    // The runs share the huge pages that one arena would have, in whole pages.
-    constexpr size_t hugePage = size_t(2) << 20;
-    const size_t hugeAdvised = RecordArena::HugeAdvised / static_cast<size_t>(runs) / hugePage * hugePage;
+    // The runs share the huge pages that one arena would have.
+    const size_t hugeAdvised = RecordArena::HugeAdvised / static_cast<size_t>(runs);
     for (int k = 0; k < runs; ++k) {
         run[k].first = blocks.size() * k / runs;
         run[k].end = blocks.size() * (k + 1) / runs;
@@ -478,7 +477,9 @@ int NativeReadThreads()
 {
     // Three threads read the full set fastest: with more, the faults of their
     // fresh memory cost more than the reading they take over.
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
+    // Asked once: the count is read from a file of the system.
+    static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
+    return threads;
 }
 
 NativeRead ReadNative(ByteReader &in, PersonList &db, PrintSettings &print, int *fileError, int threads)

@@ -46,8 +46,9 @@ size_t roundUp(size_t n, size_t to)
 
 RecordArena *RecordArena::Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages, size_t hugeAdvised)
 {
-    auto *arena =
-        new RecordArena(roundUp(std::max(slotSize, sizeof(FreeSlot)), alignof(std::max_align_t)), pages, hugeAdvised);
+    // In whole huge pages: a part of one is advised for none.
+    auto *arena = new RecordArena(roundUp(std::max(slotSize, sizeof(FreeSlot)), alignof(std::max_align_t)), pages,
+                                  hugeAdvised / kHugePage * kHugePage);
     try {
         const size_t run = slots * arena->slotSize_;
         // Values are carved 8-byte aligned: room for the rounding of each.
@@ -77,7 +78,7 @@ RecordArena::~RecordArena()
 
 void RecordArena::addBlock(size_t atLeast)
 {
-    const bool huge = atLeast >= kHugePage && pages_ == Pages::HugeWhereOffered && hugeAdvised_ >= kHugePage;
+    const bool huge = atLeast >= kHugePage && pages_ == Pages::HugeWhereOffered && hugeAdvised_ > 0;
     // The whole huge pages inside the block are advised; the rest, less than
     // one, keeps small pages, so that only what is used becomes resident.
     const size_t size = roundUp(atLeast, kSmallBlock);

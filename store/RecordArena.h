@@ -42,7 +42,8 @@ public:
 
     // An arena with room for slots records and valueBytes more (0, 0: a small
     // first block), counting the caller as its owner, advising at most
-    // hugeAdvised bytes of each block for huge pages. Throws std::bad_alloc
+    // hugeAdvised bytes of each block for huge pages (in whole huge pages:
+    // none below one). Throws std::bad_alloc
     // when no memory is left.
     static RecordArena *Create(size_t slots, size_t valueBytes, size_t slotSize, Pages pages = Pages::HugeWhereOffered,
                                size_t hugeAdvised = HugeAdvised);
